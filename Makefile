@@ -1,0 +1,39 @@
+# A thin front end to the CMake presets.
+PREFIX ?= /usr/local
+ARGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps release debug run test bench install clean format
+
+all: release
+
+deps:
+	@bash scripts/install-deps.sh
+
+release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+debug:
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+run: deps release
+	build/release/tpk320 $(ARGS)
+
+test: deps debug
+	ctest --preset debug
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+
+install: release
+	cmake --install build/release --prefix $(PREFIX)
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace marqueon {
+
+class Program;
+
+void findEditDelete(Program& program);
+
+}  // namespace marqueon

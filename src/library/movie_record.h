@@ -1,0 +1,66 @@
+// One movie: a text of exactly 80 single-byte characters (code page 437) with
+// fixed field columns. A record never changes its length; every change
+// overwrites characters in place.
+//
+//   columns  1-3   tape number   (3)     48-51  run time    (4)
+//   columns  4-43  title        (40)     52-63  category   (12)
+//   columns 44-47  rating        (4)     65-78  on loan to (14)
+//   column 64 and columns 79-80 belong to no field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marqueon {
+
+class MovieRecord {
+ public:
+  static constexpr int kLength = 80;
+
+  // 80 "-" characters.
+  MovieRecord();
+  // Takes exactly 80 bytes (checked; anything else is a programming error).
+  explicit MovieRecord(std::string text);
+
+  std::string_view text() const { return text_; }
+  // The characters of columns firstColumn .. firstColumn + width - 1 (1-based).
+  std::string_view field(int firstColumn, int width) const;
+  char column(int columnNumber) const { return text_[static_cast<std::size_t>(columnNumber - 1)]; }
+
+  // Overwrites one column (1-based); the length stays 80.
+  void setColumn(int columnNumber, char character);
+
+  bool operator==(const MovieRecord&) const = default;
+
+  // Records trade places by moving their texts, never by copying characters.
+  friend void swap(MovieRecord& a, MovieRecord& b) noexcept { a.text_.swap(b.text_); }
+
+ private:
+  std::string text_;
+};
+
+inline constexpr std::string_view DELETED_MARK = "^^^";
+
+// The field columns of the record, as (first column, width).
+struct FieldColumns {
+  int first;
+  int width;
+};
+inline constexpr FieldColumns kTapeNumberField{1, 3};
+inline constexpr FieldColumns kTitleField{4, 40};
+inline constexpr FieldColumns kRatingField{44, 4};
+inline constexpr FieldColumns kRunTimeField{48, 4};
+inline constexpr FieldColumns kCategoryField{52, 12};
+inline constexpr FieldColumns kOnLoanField{65, 14};
+
+// 80 "-".
+MovieRecord newMovieRecord();
+// Copies the first min(width, value length) characters of the value into the
+// record from firstColumn on; the other columns keep what they held.
+void writeField(MovieRecord& record, int firstColumn, int width, std::string_view value);
+// "7" -> "007", "42" -> "042", "123" unchanged; characters are not tested.
+std::string padTapeNumber(std::string_view tapeNumber);
+// True exactly when columns 1-3 hold DELETED_MARK.
+bool isDeleted(const MovieRecord& record);
+
+}  // namespace marqueon

@@ -1,0 +1,40 @@
+// Reads numbers and lines from a data file's bytes by the program's reading
+// rules. A 1Ah byte ends the file as if nothing followed it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace marqueon {
+
+class TextReader {
+ public:
+  explicit TextReader(std::string bytes);
+
+  // True when no byte remains or the next byte is 1Ah.
+  bool atEnd() const;
+
+  // Skips blanks, reads the number's text up to a blank, comma, CR or the end,
+  // skips blanks after it, then consumes one comma or one CR with the LF that
+  // directly follows it. A fraction rounds to the nearest whole number, halves
+  // to even; a text that is no number reads 0. Raises RuntimeError 62 at the
+  // end of the file and 6 outside -32768..32767. On failure nothing is consumed.
+  int readNumber();
+
+  // The bytes up to the next CR (dropped, with an LF directly after it). A lone
+  // LF stays in the text; a last line without a line end is returned as far as
+  // it goes. Raises RuntimeError 62 at the end of the file.
+  std::string readLine();
+
+  // The number of line ends consumed so far (for messages about damaged files).
+  int linesRead() const { return linesRead_; }
+
+ private:
+  std::string bytes_;
+  std::size_t end_;       // the first 1Ah byte, or the size
+  std::size_t position_ = 0;
+  int linesRead_ = 0;
+};
+
+}  // namespace marqueon

@@ -1,0 +1,27 @@
+// The data drives on Linux: drive A: is the folder "$MARQUEON_DATA/A" (created
+// when the program first writes to it) unless MARQUEON_DRIVE_A names a folder
+// of its own (never created: while it is missing the drive is not ready).
+#pragma once
+
+#include <filesystem>
+
+#include "platform/drives.h"
+#include "platform/settings.h"
+
+namespace marqueon {
+
+class FolderDrives final : public Drives {
+ public:
+  explicit FolderDrives(Settings settings);
+
+  std::string readFile(char drive, std::string_view name) override;
+  std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
+
+  // The folder that holds the drive's files.
+  std::filesystem::path folderOf(char drive) const;
+
+ private:
+  Settings settings_;
+};
+
+}  // namespace marqueon

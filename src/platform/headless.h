@@ -1,0 +1,143 @@
+// The machine without a machine, for tests: scripted keys, a virtual clock,
+// recorded tones and bells, an in-memory printer. The TextScreen stays open to
+// inspection through the console that writes it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "platform/sound.h"
+#include "platform/terminal.h"
+
+namespace marqueon {
+
+// Thrown by ScriptedTerminal::waitKey when the script has no key left: the
+// scenario is over. Deliberately not a std::exception, so no handler of the
+// program swallows it.
+struct ScriptEnded {};
+
+class VirtualClock final : public Clock {
+ public:
+  std::int64_t now() override { return now_; }
+  void sleepUntil(std::int64_t micros) override {
+    if (micros > now_) now_ = micros;
+  }
+  void advance(std::int64_t micros) { now_ += micros; }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+// Key texts of the PC keyboard, for scripts.
+namespace keys {
+inline const std::string kEnter = "\r";
+inline const std::string kEscape = "\x1b";
+inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
+inline std::string extended(int scanCode) { return std::string(1, '\0') + char(scanCode); }
+inline const std::string kUp = extended(72);
+inline const std::string kDown = extended(80);
+inline const std::string kLeft = extended(75);
+inline const std::string kRight = extended(77);
+inline const std::string kHome = extended(71);
+inline const std::string kEnd = extended(79);
+inline const std::string kPageUp = extended(73);
+inline const std::string kPageDown = extended(81);
+inline const std::string kInsert = extended(82);
+inline const std::string kDelete = extended(83);
+inline const std::string kCtrlLeft = extended(115);
+inline const std::string kCtrlRight = extended(116);
+inline const std::string kCtrlEnd = extended(117);
+inline const std::string kCtrlHome = extended(119);
+inline const std::string kF1 = extended(59);
+inline std::string ctrl(char letter) { return std::string(1, char(letter & 0x1F)); }
+}  // namespace keys
+
+class ScriptedTerminal final : public Terminal {
+ public:
+  explicit ScriptedTerminal(Clock& clock) : clock_(clock) {}
+
+  // Queues one key text.
+  void press(const std::string& key) { keys_.push_back(key); }
+  // Queues each character of the text as a key.
+  void type(std::string_view text) {
+    for (char c : text) keys_.emplace_back(1, c);
+  }
+  // Queues the text's characters, then Enter.
+  void typeLine(std::string_view text) {
+    type(text);
+    press(keys::kEnter);
+  }
+  std::size_t keysLeft() const { return keys_.size(); }
+
+  void present(const TextScreen& screen, const CursorView& cursor) override;
+  std::string pollKey() override;
+  std::string waitKey() override;
+  void flushKeys() override { keys_.clear(); }
+  void bell() override { bells_.push_back(clock_.now()); }
+
+  const TextScreen& presentedScreen() const { return presented_; }
+  const CursorView& presentedCursor() const { return cursor_; }
+  int presentCount() const { return presentCount_; }
+  // The times (virtual microseconds) of every bell.
+  const std::vector<std::int64_t>& bells() const { return bells_; }
+
+ private:
+  Clock& clock_;
+  std::deque<std::string> keys_;
+  TextScreen presented_;
+  CursorView cursor_;
+  int presentCount_ = 0;
+  std::vector<std::int64_t> bells_;
+};
+
+struct ToneEvent {
+  std::int64_t start = 0;   // virtual microseconds
+  int frequency = 0;        // 0: a silent pause
+  std::int64_t length = 0;  // microseconds
+  bool operator==(const ToneEvent&) const = default;
+};
+
+class RecordingSound final : public Sound {
+ public:
+  explicit RecordingSound(Clock& clock) : clock_(clock) {}
+  void play(int frequency, std::int64_t lengthMicros) override {
+    tones_.push_back({clock_.now(), frequency, lengthMicros});
+  }
+  void silence() override { silences_.push_back(clock_.now()); }
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  std::vector<int> frequencies() const;
+  void clear() { tones_.clear(); }
+
+ private:
+  Clock& clock_;
+  std::vector<ToneEvent> tones_;
+  std::vector<std::int64_t> silences_;
+};
+
+// A printer in memory: its readiness is set by the test, what it accepts is
+// kept, and it can be told to fail.
+class MemoryPrinter final : public Printer {
+ public:
+  bool isReady() override { return ready; }
+  void write(std::string_view bytes, std::size_t& accepted) override;
+  void endListing() override { ++listingsEnded; }
+
+  bool ready = true;
+  std::string output;
+  int listingsEnded = 0;
+  // When failAfter is set, the printer accepts that many more bytes, then
+  // raises failWith `failures` times (each write call counts one) before it
+  // accepts output again.
+  std::optional<std::size_t> failAfter;
+  int failWith = 24;
+  int failures = 1;
+};
+
+}  // namespace marqueon

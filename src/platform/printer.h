@@ -1,0 +1,23 @@
+// The printer on LPT1: a file, a device or a print command (settings.h).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace marqueon {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // The readiness test before a listing (the not-busy line of the port).
+  virtual bool isReady() = 0;
+  // Sends the bytes unchanged. On failure raises a RuntimeError (24 not
+  // accepting output, 25 device fault, 27 out of paper, 57 any other failure,
+  // 68 no printer) after setting `accepted` to the number of leading bytes that
+  // reached the printer; on success `accepted` is bytes.size().
+  virtual void write(std::string_view bytes, std::size_t& accepted) = 0;
+  // The listing is complete: a print command gets its end of input and runs.
+  virtual void endListing() = 0;
+};
+
+}  // namespace marqueon

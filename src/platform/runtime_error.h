@@ -1,0 +1,63 @@
+// The program's error signal. Every operation that fails (a file, the printer,
+// an argument of a console service) raises a RuntimeError carrying the error
+// number of the program's error table; one recovery routine receives it and
+// runs the failed operation again.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace marqueon {
+
+// The text of an error number ("File not found" for 53); "Unprintable error"
+// for a number the table does not hold.
+std::string_view errorText(int errorNumber);
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int errorNumber);
+  RuntimeError(int errorNumber, std::string detail);  // detail: what the system said
+  int number() const { return number_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  int number_;
+  std::string detail_;
+};
+
+// Receives the RuntimeError of a guarded operation. Returning means "run the
+// operation again"; throwing abandons it.
+class ErrorRecovery {
+ public:
+  virtual ~ErrorRecovery() = default;
+  virtual void recover(const RuntimeError& error) = 0;
+};
+
+// Runs one operation (one open, one read, one written line, one close, one
+// print step) until it succeeds, handing each failure to the recovery. Without
+// a recovery the error goes to the caller.
+template <class Operation>
+decltype(auto) runGuarded(ErrorRecovery* recovery, Operation&& operation) {
+  for (;;) {
+    try {
+      return operation();
+    } catch (const RuntimeError& error) {
+      if (recovery == nullptr) throw;
+      recovery->recover(error);
+    }
+  }
+}
+
+// Thrown to end the program with an exit code (the closing screen, the drive
+// refusal, Ctrl+C's break, a quit chosen at an error). The screen stays as it
+// was drawn.
+struct ProgramExit {
+  int code = 0;
+};
+
+// Thrown by the recovery when the user gives up a printer listing that keeps
+// failing; the listing command catches it and returns to the main menu.
+struct ListingAbandoned {};
+
+}  // namespace marqueon

@@ -1,0 +1,29 @@
+// The settings read from the environment at start (see the README).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace marqueon {
+
+struct Settings {
+  // The folder holding one folder per drive ("$MARQUEON_DATA/A" is drive A:).
+  std::string dataFolder;
+  // MARQUEON_DRIVE_A ... MARQUEON_DRIVE_E: a drive mapped to a folder of its
+  // own, which the program never creates.
+  std::array<std::optional<std::string>, 5> driveFolders;
+  // MARQUEON_SOUND: "auto", "silent" or "wav:PATH".
+  std::string sound = "auto";
+  // MARQUEON_LPT1 when set: a file path, a device path or "|command".
+  std::optional<std::string> lpt1;
+};
+
+// Reads the settings through `lookup` (getenv in the program, a table in tests).
+Settings readSettings(const std::function<std::optional<std::string>(const char*)>& lookup);
+
+// The settings of this process's environment.
+Settings settingsFromEnvironment();
+
+}  // namespace marqueon

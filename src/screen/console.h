@@ -1,0 +1,89 @@
+// The console services that every screen is drawn and read through: clear the
+// screen, place the cursor, set the print colours, print a text or a number at
+// the cursor, poll or wait for a key, read a line with editing, play a tone,
+// sound the bell. One Console exists per program.
+//
+// Argument errors raise RuntimeError 5 ("Illegal function call").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/sound.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+namespace marqueon {
+
+class Console {
+ public:
+  Console(Terminal& terminal, Clock& clock, Sound& sound);
+
+  // The display memory that putText and drawBox write straight into.
+  TextScreen& screen() { return screen_; }
+  const TextScreen& screen() const { return screen_; }
+
+  // All 25 rows blank in the current attribute; cursor to (1, 1).
+  void clearScreen();
+  // Row 1-25, column 1-80; the visibility stays.
+  void setCursor(int row, int column);
+  // As above and sets the visibility (0 or 1).
+  void setCursor(int row, int column, int visible);
+  // Foreground 0-31 (16-31 blink), background 0-15.
+  void setColor(int foreground, int background);
+  // Prints at the cursor with the fit test and the wrapping rules, then a line
+  // end when lineEnd is set.
+  void printText(std::string_view text, bool lineEnd);
+  // Prints numberText(value) as one text.
+  void printNumber(int value, bool lineEnd);
+  // One line end: column 1, next row; scrolls rows 1-24 on row 24 and 25.
+  void lineEnd();
+
+  // The next waiting key text without waiting ("" when none).
+  std::string pollKey();
+  // Waits, using no processor time, until a key arrives; leaves it in lastKey.
+  void waitKey();
+  // Line input with editing at the cursor, then a line end; 0-255 characters.
+  // Ctrl+C shows "*Break*" and ends the program (throws ProgramExit).
+  std::string readLine();
+
+  // Waits for the tone before it, then starts this one and returns while it
+  // sounds. Duration in clock ticks (18.2 a second); 0 stops any tone at once.
+  void playTone(int frequency, double duration);
+  // Waits until no tone sounds, then the console bell.
+  void beep();
+  // Waits until the tone that sounds has ended (used before the program ends).
+  void waitForTone();
+
+  // Shows the screen on the terminal now (the console does this itself before
+  // every wait).
+  void present();
+
+  int cursorRow() const { return row_; }
+  // 1-80; while pendingWrap is set the cursor counts as standing beyond 80.
+  int cursorColumn() const { return column_; }
+  bool pendingWrap() const { return pendingWrap_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  std::uint8_t attribute() const { return attribute_; }
+  bool insertMode() const { return insertMode_; }
+
+  // The text of the last key that waitKey received.
+  std::string lastKey;
+
+ private:
+  Terminal& terminal_;
+  Clock& clock_;
+  Sound& sound_;
+  TextScreen screen_;
+  int row_ = 1;
+  int column_ = 1;
+  bool pendingWrap_ = false;
+  bool cursorVisible_ = false;
+  bool insertMode_ = false;
+  std::uint8_t attribute_ = 7;
+  std::int64_t toneEnd_ = 0;  // clock time at which the tone that sounds ends
+};
+
+}  // namespace marqueon

@@ -1,0 +1,22 @@
+// The framed box painter: a filled box with a frame outside the inside
+// rectangle, an optional title in the top border and an optional drop shadow,
+// written straight into the cells, character and attribute together.
+#pragma once
+
+#include <string_view>
+
+#include "platform/text_screen.h"
+
+namespace marqueon {
+
+// left, top, right, bottom: the inside of the box. frameStyle 0-4 (4 and above
+// draw style 4). drawMode bit 0: open from the centre; above 1: drop shadow.
+// page: the display page (only 0 exists here). The program always passes
+// style 2, mode 2, page 0.
+void drawBox(TextScreen& screen, int left, int top, int right, int bottom, std::string_view title,
+             int frameStyle, int drawMode, int foreground, int background, int page);
+
+// How many frames drawBox paints when it opens a box from its centre.
+int openingFrameCount(int left, int top, int right, int bottom);
+
+}  // namespace marqueon
