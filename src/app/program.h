@@ -32,11 +32,13 @@ class Program final : public ErrorRecovery {
   void recover(const RuntimeError& error) override;
 
   // Runs one operation under the recovery: on failure the recovery runs and
-  // the operation is tried again.
+  // the operation is tried again. Inside the recovery itself nothing is
+  // guarded: an error there ends the program with a message.
   template <class Operation>
   decltype(auto) guarded(Operation&& operation) {
-    return runGuarded(recoveryInstalled ? this : nullptr, operation);
+    return runGuarded(activeRecovery(), operation);
   }
+  ErrorRecovery* activeRecovery() { return recoveryInstalled && !inRecovery ? this : nullptr; }
 
   // The data files on the data drive, with this program as their recovery.
   DataFiles dataFiles();
