@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/quick_sort.h"
+#include "library/movie_library.h"
+#include "library/movie_record.h"
+#include "support/scenario.h"
+
+namespace marqueon {
+namespace {
+
+using testing::recordOf;
+
+MovieLibrary libraryOf(const std::vector<std::string>& records) {
+  MovieLibrary library;
+  library.sizeFor(static_cast<int>(records.size()) < 50 ? 50 : static_cast<int>(records.size()));
+  for (const auto& record : records) library.append(MovieRecord(record));
+  return library;
+}
+
+std::vector<std::string> recordsOf(const MovieLibrary& library) {
+  std::vector<std::string> records;
+  for (int position = 1; position <= library.totalCount; ++position) {
+    records.emplace_back(library.at(position).text());
+  }
+  return records;
+}
+
+std::vector<std::string> titlesOf(const MovieLibrary& library) {
+  std::vector<std::string> titles;
+  for (int position = 1; position <= library.totalCount; ++position) {
+    std::string title(library.at(position).field(4, 40));
+    titles.push_back(title.substr(0, title.find('-')));
+  }
+  return titles;
+}
+
+int sortAll(MovieLibrary& library, SortKey key, std::uint32_t& state) {
+  return quickSort(library, key, state, 1, library.totalCount);
+}
+
+// The generator's state after `draws` draws from the start state.
+std::uint32_t stateAfter(int draws) {
+  std::uint32_t state = kRandomStart;
+  for (int k = 0; k < draws; ++k) nextRandom(state);
+  return state;
+}
+
+TEST(RandomGenerator, FollowsTheLinearCongruenceFromTheStartState) {
+  std::uint32_t state = kRandomStart;
+  // (327680 * 16598013 + 12820163) mod 2^24, and on from there.
+  const std::vector<std::uint32_t> expected = {11837123, 8949370, 9722709, 4858052, 5065847};
+  for (std::uint32_t value : expected) {
+    EXPECT_EQ(nextRandom(state), value);
+    EXPECT_EQ(state, value);
+  }
+  // The first value of a run is a little above 0.7.
+  EXPECT_NEAR(11837123 / 16777216.0, 0.7055, 0.0001);
+}
+
+TEST(RandomGenerator, KeepsTwentyFourBitsWhereThe32BitProductWraps) {
+  std::uint32_t state = 0xFFFFFF;
+  const std::uint64_t exact = (0xFFFFFFull * 16598013ull + 12820163ull) % 16777216ull;
+  EXPECT_EQ(nextRandom(state), exact);
+}
+
+TEST(RandomGenerator, RandomIndexDrawsOnceAndScalesExactly) {
+  struct Draw {
+    int lo, hi, expected;
+  };
+  // From the start state, in sequence: the first pivot of a ten-record sort is
+  // position 8; the five-record example's three ranges give 4, 4 and 3.
+  std::uint32_t state = kRandomStart;
+  EXPECT_EQ(randomIndex(state, 1, 10), 8);
+  EXPECT_EQ(state, stateAfter(1));
+
+  state = kRandomStart;
+  for (const Draw& draw : {Draw{1, 5, 4}, Draw{2, 5, 4}, Draw{2, 4, 3}}) {
+    EXPECT_EQ(randomIndex(state, draw.lo, draw.hi), draw.expected)
+        << "range " << draw.lo << "-" << draw.hi;
+  }
+
+  // Over the largest range the product of the state and the count needs more
+  // than 32 bits; the position is still the exact floor.
+  state = kRandomStart;
+  for (int draw = 0; draw < 2000; ++draw) {
+    std::uint32_t next = state;
+    const double value = nextRandom(next) / 16777216.0;
+    EXPECT_EQ(randomIndex(state, 1, 999), 1 + static_cast<int>(std::floor(value * 999)))
+        << "draw " << draw;
+  }
+}
+
+const std::vector<std::string> kFiveMovies = {
+    recordOf("002", "Alpha"), recordOf("001", "Bravo"), recordOf("002", "Charlie"),
+    recordOf("001", "Delta"), recordOf("002", "Echo"),
+};
+
+TEST(QuickSort, FiveMoviesByTapeThenTitleThenTapeAgainInOneRun) {
+  MovieLibrary library = libraryOf(kFiveMovies);
+  std::uint32_t state = kRandomStart;
+
+  sortAll(library, kTapeNumberKey, state);
+  EXPECT_EQ(titlesOf(library),
+            (std::vector<std::string>{"Delta", "Bravo", "Alpha", "Charlie", "Echo"}));
+  EXPECT_EQ(state, stateAfter(3)) << "ranges 1-5, 2-5 and 2-4 draw; two-record ranges do not";
+
+  sortAll(library, kTitleKey, state);
+  EXPECT_EQ(titlesOf(library),
+            (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
+  EXPECT_EQ(state, stateAfter(5));
+
+  sortAll(library, kTapeNumberKey, state);
+  EXPECT_EQ(titlesOf(library),
+            (std::vector<std::string>{"Delta", "Bravo", "Charlie", "Echo", "Alpha"}));
+}
+
+TEST(QuickSort, SmallRangesDrawNothing) {
+  struct Case {
+    std::vector<std::string> records;
+    std::vector<std::string> expectedTitles;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{recordOf("9", "Only")}, {"Only"}},
+      {{recordOf("2", "Later"), recordOf("1", "Sooner")}, {"Sooner", "Later"}},
+      {{recordOf("1", "Sooner"), recordOf("2", "Later")}, {"Sooner", "Later"}},
+      // Equal keys: not greater, so the two records stay where they are.
+      {{recordOf("5", "First"), recordOf("5", "Second")}, {"First", "Second"}},
+  };
+  for (const Case& c : cases) {
+    MovieLibrary library = libraryOf(c.records);
+    std::uint32_t state = kRandomStart;
+    sortAll(library, kTapeNumberKey, state);
+    EXPECT_EQ(titlesOf(library), c.expectedTitles) << c.records.size() << " records";
+    EXPECT_EQ(state, kRandomStart) << c.records.size() << " records";
+  }
+}
+
+TEST(QuickSort, SortsASubrangeAndLeavesTheRestAlone) {
+  MovieLibrary library = libraryOf({recordOf("9", "Outside"), recordOf("3", "C"),
+                                    recordOf("1", "A"), recordOf("2", "B"), recordOf("0", "End")});
+  std::uint32_t state = kRandomStart;
+  quickSort(library, kTapeNumberKey, state, 2, 4);
+  EXPECT_EQ(titlesOf(library), (std::vector<std::string>{"Outside", "A", "B", "C", "End"}));
+  quickSort(library, kTapeNumberKey, state, 4, 2);  // lo >= hi: nothing
+  EXPECT_EQ(titlesOf(library), (std::vector<std::string>{"Outside", "A", "B", "C", "End"}));
+}
+
+TEST(QuickSort, ComparesKeysAsUnsignedBytesWithoutCaseFolding) {
+  struct Case {
+    SortKey key;
+    std::string first;  // the record that must end up first
+    std::string second;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {kTitleKey, recordOf("1", "Zorro"), recordOf("2", "apple"), "capitals before small letters"},
+      {kTitleKey, recordOf("1", "Alien 3"), recordOf("2", "Alien"),
+       "a blank (32) before the fill '-' (45)"},
+      {kTitleKey, recordOf("1", " 17"), recordOf("2", "0Day"), "a number title before digits"},
+      {kTitleKey, recordOf("1", " 17"), recordOf("2", "Airplane"), "a number title before letters"},
+      {kTapeNumberKey, recordOf("042", "x"), recordOf("0AB", "y"), "digits before capitals"},
+      {kTapeNumberKey, recordOf("099", "x"), recordOf("0AB", "y"), "'0AB' after '099'"},
+      {kTapeNumberKey, recordOf("007", "x"), recordOf("042", "y"), "left-filled tape numbers"},
+      {kTitleKey, recordOf("1", "Zebra"), recordOf("2", "\x82t\x82"),
+       "a code above 127 after every ASCII letter"},
+      {kTitleKey, recordOf("1", "^Caret"), recordOf("2", "aardvark"), "'^' before small letters"},
+  };
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      MovieLibrary library =
+          reversed ? libraryOf({c.second, c.first}) : libraryOf({c.first, c.second});
+      // A third record with the largest possible key makes this a partition
+      // with a draw as well as a two-record compare.
+      library.append(MovieRecord(std::string(80, '\xff')));
+      std::uint32_t state = kRandomStart;
+      sortAll(library, c.key, state);
+      EXPECT_EQ(library.at(1).text(), c.first) << c.why << (reversed ? " (reversed)" : "");
+      EXPECT_EQ(library.at(2).text(), c.second) << c.why << (reversed ? " (reversed)" : "");
+      EXPECT_TRUE(keyLess(MovieRecord(c.first), MovieRecord(c.second), c.key)) << c.why;
+      EXPECT_FALSE(keyLess(MovieRecord(c.second), MovieRecord(c.first), c.key)) << c.why;
+    }
+  }
+}
+
+TEST(QuickSort, RefusesAKeyOutsideTheRecord) {
+  MovieLibrary library = libraryOf({recordOf("2", "B"), recordOf("1", "A"), recordOf("3", "C")});
+  std::uint32_t state = kRandomStart;
+  for (SortKey key : {SortKey{0, 3}, SortKey{78, 4}, SortKey{4, 0}}) {
+    EXPECT_THROW(sortAll(library, key, state), std::out_of_range) << key.start << "," << key.length;
+  }
+  EXPECT_EQ(titlesOf(library), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(state, kRandomStart);
+}
+
+// The sort as nested calls for both parts, written out step by step from the
+// rules, on plain strings at positions 1..n.
+class NestedReference {
+ public:
+  NestedReference(std::vector<std::string>& records, SortKey key, std::uint32_t& state)
+      : records_(records), key_(key), state_(state) {}
+
+  void quickSort(int lo, int hi, int depth = 1) {
+    deepest = std::max(deepest, depth);
+    if (lo >= hi) return;
+    if (hi - lo == 1) {
+      if (compare(keyOf(lo), keyOf(hi)) > 0) std::swap(at(lo), at(hi));
+      return;
+    }
+    const int r = randomIndex(lo, hi);
+    std::swap(at(r), at(hi));
+    const std::string pivot = keyOf(hi);
+    int i = 0;
+    int j = 0;
+    for (;;) {
+      i = lo;
+      j = hi;
+      while (i < j && compare(keyOf(i), pivot) <= 0) ++i;
+      while (j > i && compare(keyOf(j), pivot) >= 0) --j;
+      if (i < j) {
+        std::swap(at(i), at(j));
+      } else {
+        break;
+      }
+    }
+    std::swap(at(i), at(hi));
+    if (i - lo < hi - i) {
+      quickSort(lo, i - 1, depth + 1);
+      quickSort(i + 1, hi, depth + 1);
+    } else {
+      quickSort(i + 1, hi, depth + 1);
+      quickSort(lo, i - 1, depth + 1);
+    }
+  }
+
+  int deepest = 0;
+
+ private:
+  std::string& at(int position) { return records_[static_cast<std::size_t>(position - 1)]; }
+  std::string keyOf(int position) {
+    return at(position).substr(static_cast<std::size_t>(key_.start - 1),
+                               static_cast<std::size_t>(key_.length));
+  }
+  static int compare(const std::string& a, const std::string& b) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const auto x = static_cast<unsigned char>(a[k]);
+      const auto y = static_cast<unsigned char>(b[k]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+  }
+  int randomIndex(int lo, int hi) {
+    state_ = static_cast<std::uint32_t>((state_ * 16598013ull + 12820163ull) % 16777216ull);
+    return lo + static_cast<int>(std::floor(state_ / 16777216.0 * (hi - lo + 1)));
+  }
+
+  std::vector<std::string>& records_;
+  SortKey key_;
+  std::uint32_t& state_;
+};
+
+// Records with few distinct keys (so equal keys abound) and a serial number in
+// the on-loan field, so that every record can be told from every other.
+std::vector<std::string> randomCollection(std::mt19937& random, int count) {
+  static const std::vector<std::string> titles = {"Alien",  "Alien 3", "alien", "Jaws",
+                                                  "Jaws 2", "NONAME",  " 12",   "Zorro"};
+  std::uniform_int_distribution<int> tape(1, 1 + count / 4);
+  std::uniform_int_distribution<std::size_t> title(0, titles.size() - 1);
+  std::vector<std::string> records;
+  for (int serial = 0; serial < count; ++serial) {
+    records.push_back(recordOf(std::to_string(tape(random)), titles[title(random)], "", "", "",
+                               "#" + std::to_string(serial)));
+  }
+  return records;
+}
+
+TEST(QuickSort, LoopFormMatchesTheNestedFormRecordForRecordAndDrawForDraw) {
+  std::mt19937 random(20240601);
+  std::uint32_t state = kRandomStart;
+  std::uint32_t referenceState = kRandomStart;
+  std::vector<int> sizes;
+  for (int n = 0; n <= 40; ++n) sizes.push_back(n);
+  for (int n : {63, 64, 65, 100, 257, 999}) sizes.push_back(n);
+
+  for (int n : sizes) {
+    std::vector<std::string> reference = randomCollection(random, n);
+    MovieLibrary library = libraryOf(reference);
+    // Three sorts in a row on each collection, the generator running on.
+    for (SortKey key : {kTapeNumberKey, kTitleKey, kTapeNumberKey}) {
+      NestedReference(reference, key, referenceState).quickSort(1, n);
+      sortAll(library, key, state);
+      ASSERT_EQ(recordsOf(library), reference) << n << " records, key at " << key.start;
+      ASSERT_EQ(state, referenceState) << n << " records, key at " << key.start;
+    }
+  }
+}
+
+TEST(QuickSort, NestingStaysLogarithmicWhereTheNestedFormRunsDeep) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> records;
+  };
+  std::vector<std::string> sameTape;
+  std::vector<std::string> ascending;
+  std::vector<std::string> descending;
+  for (int k = 0; k < 999; ++k) {
+    sameTape.push_back(recordOf("7", "Title " + std::to_string(k)));
+    ascending.push_back(recordOf(std::to_string(k), "Up"));
+    descending.push_back(recordOf(std::to_string(998 - k), "Down"));
+  }
+  const std::vector<Case> cases = {
+      {"999 equal keys", sameTape}, {"ascending", ascending}, {"descending", descending}};
+  const int bound = static_cast<int>(std::log2(999.0)) + 2;
+
+  for (const Case& c : cases) {
+    MovieLibrary library = libraryOf(c.records);
+    std::uint32_t state = kRandomStart;
+    const int depth = sortAll(library, kTapeNumberKey, state);
+    EXPECT_GE(depth, 1) << c.name;
+    EXPECT_LE(depth, bound) << c.name;
+
+    std::vector<std::string> reference = c.records;
+    std::uint32_t referenceState = kRandomStart;
+    NestedReference nested(reference, kTapeNumberKey, referenceState);
+    nested.quickSort(1, 999);
+    EXPECT_EQ(recordsOf(library), reference) << c.name;
+    if (c.records == sameTape) {
+      // Every partition of equal keys leaves the pivot at the top and all the
+      // other records below it: the nested form goes one level per record.
+      EXPECT_GE(nested.deepest, 990) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marqueon
