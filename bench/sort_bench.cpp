@@ -1,0 +1,119 @@
+// The collection's sort on a full list of 999 records, by title and by tape
+// number, next to std::sort of the same records with the same comparison; and
+// the deepest nesting that 999 records with one tape number reach.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "commands/quick_sort.h"
+#include "library/movie_library.h"
+#include "library/movie_record.h"
+
+namespace marqueon {
+namespace {
+
+constexpr int kRecords = 999;
+
+// A full list as a collector might have it: tape numbers mostly distinct,
+// titles from a vocabulary, with some repeats.
+std::vector<MovieRecord> fullCollection() {
+  static const std::vector<std::string> words = {
+      "The",  "Night", "Return", "of", "Star", "Blue", "River", "Last", "Man",  "City",
+      "Dark", "Love",  "War",    "II", "Red",  "Sun",  "Ghost", "King", "Road", "Jaws"};
+  std::mt19937 random(999);
+  std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
+  std::uniform_int_distribution<int> wordCount(1, 4);
+  std::vector<int> tapes(kRecords);
+  for (int k = 0; k < kRecords; ++k) tapes[static_cast<std::size_t>(k)] = k;
+  std::shuffle(tapes.begin(), tapes.end(), random);
+
+  std::vector<MovieRecord> records;
+  for (int k = 0; k < kRecords; ++k) {
+    std::string title;
+    for (int w = wordCount(random); w > 0; --w)
+      title += (title.empty() ? "" : " ") + words[word(random)];
+    MovieRecord record = newMovieRecord();
+    writeField(record, kTapeNumberField.first, kTapeNumberField.width,
+               padTapeNumber(std::to_string(tapes[static_cast<std::size_t>(k)])));
+    writeField(record, kTitleField.first, kTitleField.width, title);
+    records.push_back(record);
+  }
+  return records;
+}
+
+MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
+  MovieLibrary library;
+  library.sizeFor(static_cast<int>(records.size()));
+  for (const auto& record : records) library.append(record);
+  return library;
+}
+
+void quickSortOfFullList(benchmark::State& state, SortKey key) {
+  const std::vector<MovieRecord> records = fullCollection();
+  for (auto _ : state) {
+    state.PauseTiming();
+    MovieLibrary library = libraryOf(records);
+    std::uint32_t randomState = kRandomStart;
+    state.ResumeTiming();
+    quickSort(library, key, randomState, 1, library.totalCount);
+    benchmark::DoNotOptimize(library.at(1));
+  }
+}
+
+void stdSortOfFullList(benchmark::State& state, SortKey key) {
+  const std::vector<MovieRecord> records = fullCollection();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<MovieRecord> copy = records;
+    state.ResumeTiming();
+    std::sort(copy.begin(), copy.end(),
+              [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
+    benchmark::DoNotOptimize(copy.front());
+  }
+}
+
+void BM_QuickSortByTitle(benchmark::State& state) {
+  quickSortOfFullList(state, kTitleKey);
+}
+void BM_StdSortByTitle(benchmark::State& state) {
+  stdSortOfFullList(state, kTitleKey);
+}
+void BM_QuickSortByTapeNumber(benchmark::State& state) {
+  quickSortOfFullList(state, kTapeNumberKey);
+}
+void BM_StdSortByTapeNumber(benchmark::State& state) {
+  stdSortOfFullList(state, kTapeNumberKey);
+}
+
+// 999 records that all carry tape number 007: every partition leaves all the
+// other records on one side, the case that would nest one level per record.
+void BM_QuickSortEqualKeys(benchmark::State& state) {
+  std::vector<MovieRecord> records = fullCollection();
+  for (auto& record : records) writeField(record, 1, 3, "007");
+  int deepest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MovieLibrary library = libraryOf(records);
+    std::uint32_t randomState = kRandomStart;
+    state.ResumeTiming();
+    deepest = quickSort(library, kTapeNumberKey, randomState, 1, library.totalCount);
+    benchmark::DoNotOptimize(library.at(1));
+  }
+  state.counters["deepest_nesting"] = deepest;
+  state.counters["records"] = kRecords;
+}
+
+BENCHMARK(BM_QuickSortByTitle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdSortByTitle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickSortByTapeNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdSortByTapeNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickSortEqualKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace marqueon
+
+BENCHMARK_MAIN();
