@@ -1,0 +1,138 @@
+#include "app/error_recovery.h"
+
+#include <array>
+#include <string>
+
+#include "app/numeric_prompt.h"
+#include "app/program.h"
+#include "library/library_files.h"
+#include "screen/title_screen.h"
+
+namespace marqueon {
+
+namespace {
+
+constexpr int kFileNotFound = 53;
+constexpr int kDiskNotReady = 71;
+
+bool isPrinterError(int number) {
+  return number == 24 || number == 25 || number == 27 || number == 57 || number == 68;
+}
+
+// The colours of the messages on row 25: blinking yellow on red in colour,
+// light grey on black without.
+void setMessageColor(Program& program) {
+  if (program.colorMode) {
+    program.console.setColor(30, 4);
+  } else {
+    program.console.setColor(7, 0);
+  }
+}
+
+// Three rising tones that call the user to row 25.
+void soundAlarm(Program& program) {
+  program.console.playTone(500, program.soundDuration);
+  program.console.playTone(1000, program.soundDuration);
+  program.console.playTone(2000, program.soundDuration);
+}
+
+// The first run: the capacity question, then MTOT.MAX. The file is written
+// only once a capacity has been accepted, so a run given up at the question
+// leaves the drive as it was and the next start asks again.
+void setUpFirstRun(Program& program) {
+  const int capacity = askCapacity(program);
+  writeCapacityFile(capacity, program.dataFiles());
+  showTitleScreen(program);
+}
+
+void askForDisk(Program& program) {
+  Console& console = program.console;
+  console.setCursor(25, 10);
+  setMessageColor(program);
+  console.printText("Please insert disk or close drive door!  Then press a key....", false);
+  soundAlarm(program);
+  console.waitKey();
+  showTitleScreen(program);
+}
+
+std::string choiceMessage(const Program& program, const RuntimeError& error) {
+  const int number = error.number();
+  std::string message = isPrinterError(number) ? "Printer error " : "Error ";
+  message += std::to_string(number) + ": " + std::string(errorText(number));
+  if (program.step == StartupStep::capacity) {
+    message += std::string(" in ") + program.dataDrive + kCapacityFileName;
+  } else if (program.step == StartupStep::collection) {
+    message += std::string(" in ") + program.dataDrive + kCollectionFileName;
+  }
+  message +=
+      isPrinterError(number) ? ".  R to retry, Q to stop printing" : ".  R to retry, Q to quit";
+  return message;
+}
+
+// Every other error: its number and text on row 25 with the choice to try
+// the operation again or give up. Row 25, the print colour and the cursor
+// are put back before the operation runs again.
+void offerRetryOrQuit(Program& program, const RuntimeError& error) {
+  Console& console = program.console;
+  TextScreen& screen = console.screen();
+  std::array<Cell, TextScreen::kColumns> savedRow{};
+  for (int column = 1; column <= TextScreen::kColumns; ++column) {
+    savedRow[column - 1] = screen.at(25, column);
+  }
+  const std::uint8_t savedAttribute = console.attribute();
+  const int savedRowNumber = console.cursorRow();
+  const int savedColumn = console.cursorColumn();
+
+  std::string message = choiceMessage(program, error);
+  message.resize(TextScreen::kColumns, ' ');
+  console.setCursor(25, 1);
+  setMessageColor(program);
+  console.printText(message, false);
+  soundAlarm(program);
+  for (;;) {
+    console.waitKey();
+    const std::string& key = console.lastKey;
+    if (key == "R" || key == "r") break;
+    if (key == "Q" || key == "q") {
+      if (isPrinterError(error.number())) throw ListingAbandoned{};
+      throw ProgramExit{0};
+    }
+  }
+
+  for (int column = 1; column <= TextScreen::kColumns; ++column) {
+    screen.at(25, column) = savedRow[column - 1];
+  }
+  const int foreground = (savedAttribute & 15) | ((savedAttribute & 128) ? 16 : 0);
+  const int background = (savedAttribute >> 4) & 7;
+  console.setColor(foreground, background);
+  console.setCursor(savedRowNumber, savedColumn);
+}
+
+}  // namespace
+
+int askCapacity(Program& program) {
+  Console& console = program.console;
+  for (;;) {
+    console.clearScreen();
+    console.setCursor(12, 5);
+    const int capacity =
+        inputNumber(console, "How many Movie Titles do you expect to enter (50 - 999 Max.):");
+    if (capacity >= 50 && capacity <= 999) return capacity;
+    console.playTone(500, 1);  // sounds whatever the sound setting
+  }
+}
+
+void recoverFromError(Program& program, const RuntimeError& error) {
+  const int number = error.number();
+  if (number == kFileNotFound && program.step == StartupStep::capacity) {
+    setUpFirstRun(program);
+  } else if (number == kFileNotFound && program.step == StartupStep::collection) {
+    writeEmptyCollectionFile(program.dataFiles());
+  } else if (number == kDiskNotReady) {
+    askForDisk(program);
+  } else {
+    offerRetryOrQuit(program, error);
+  }
+}
+
+}  // namespace marqueon

@@ -1,0 +1,81 @@
+#include "app/main_menu.h"
+
+#include "app/program.h"
+#include "commands/add_movies.h"
+#include "commands/find_edit_delete.h"
+#include "commands/print_master_list.h"
+#include "commands/sort_library.h"
+
+namespace marqueon {
+
+namespace {
+
+// The menu number of a key: its digit for 0 to 9, 0 for every other key.
+int menuNumber(const std::string& key) {
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0] - '0';
+  return 0;
+}
+
+void toggleSound(Program& program) {
+  if (program.soundDuration != 0) {
+    program.soundOn = "Off";
+    program.soundDuration = 0;
+  } else {
+    program.soundOn = "On ";
+    program.soundDuration = 1;
+  }
+}
+
+}  // namespace
+
+void drawStatusLine(Program& program) {
+  Console& console = program.console;
+  console.setCursor(25, 1);
+  console.printText("<S>ound is " + program.soundOn, false);
+  console.setCursor(25, 33);
+  console.printText("Data Drive is " + program.dataDrive, false);
+}
+
+void mainMenuLoop(Program& program) {
+  for (;;) {
+    drawStatusLine(program);
+    program.console.waitKey();
+    const std::string& key = program.console.lastKey;
+    if (key == "S" || key == "s") toggleSound(program);
+    switch (menuNumber(key)) {
+      case 1:
+        addMovies(program);
+        break;
+      case 2:
+        findEditDelete(program);
+        break;
+      case 3:
+        sortLibrary(program);
+        break;
+      case 4:
+        printMasterList(program);
+        break;
+      case 5:
+        showClosingScreen(program);
+      default:
+        break;
+    }
+  }
+}
+
+void showClosingScreen(Program& program) {
+  Console& console = program.console;
+  console.setColor(7, 0);
+  console.clearScreen();
+  console.setCursor(12, 15);
+  console.printText("Thank you for using the Marqueon V3.20", true);
+  console.setCursor(16, 30);
+  console.printText("Reelwise Co", true);
+  console.setCursor(17, 30);
+  console.printText("7 Cassette Row", true);
+  console.setCursor(18, 30);
+  console.printText("Rewind Valley 00320", true);
+  throw ProgramExit{0};
+}
+
+}  // namespace marqueon

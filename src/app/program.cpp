@@ -1,0 +1,80 @@
+#include "app/program.h"
+
+#include <string>
+
+#include "app/error_recovery.h"
+#include "app/start_up.h"
+
+namespace marqueon {
+
+namespace {
+
+// The last screen of a run that cannot go on: light grey on black, the
+// message from row 12, and the cursor below it for the shell's prompt.
+void showEndingMessage(Console& console, const std::string& first, const std::string& second) {
+  console.setColor(7, 0);
+  console.clearScreen();
+  console.setCursor(12, 1);
+  console.printText(first, true);
+  console.setCursor(14, 1);
+  console.printText(second, true);
+}
+
+std::string describe(const RuntimeError& error) {
+  return "Error " + std::to_string(error.number()) + " (" + std::string(errorText(error.number())) +
+         ")";
+}
+
+}  // namespace
+
+Program::Program(Platform& machine)
+    : platform(machine), console(machine.terminal, machine.clock, machine.sound) {}
+
+int Program::run(std::string_view commandTail) {
+  int code = 0;
+  try {
+    startUp(*this, commandTail);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (const DamagedFile& damaged) {
+    // The load stopped before anything was written: the file stays as it is.
+    std::string name = damaged.fileName();
+    if (name.find(':') == std::string::npos) name = dataDrive + name;
+    showEndingMessage(console,
+                      name + " is damaged at line " + std::to_string(damaged.lineNumber()) + ": " +
+                          damaged.problem() + ".",
+                      "The file was left as it is. The program ends.");
+  } catch (const RuntimeError& error) {
+    if (inRecovery) {
+      showEndingMessage(console, describe(error) + " while recovering from an error.",
+                        "The program ends.");
+    } else {
+      showEndingMessage(console, describe(error) + ".", "The program ends.");
+    }
+  }
+  console.waitForTone();
+  console.present();
+  return code;
+}
+
+void Program::recover(const RuntimeError& error) {
+  // An error raised while the recovery runs is not recovered: it ends the
+  // program (see run()), also when an outer guarded operation catches it.
+  if (inRecovery) throw error;
+  inRecovery = true;
+  try {
+    recoverFromError(*this, error);
+  } catch (const RuntimeError&) {
+    throw;  // inRecovery stays set, so run() names it as an error of the recovery
+  } catch (...) {
+    inRecovery = false;  // quit, an abandoned listing, the end of a test script
+    throw;
+  }
+  inRecovery = false;
+}
+
+DataFiles Program::dataFiles() {
+  return DataFiles{platform.drives, dataDrive.empty() ? 'A' : dataDrive[0], activeRecovery()};
+}
+
+}  // namespace marqueon
