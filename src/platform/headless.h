@@ -128,10 +128,12 @@ class MemoryPrinter final : public Printer {
   bool isReady() override { return ready; }
   void write(std::string_view bytes, std::size_t& accepted) override;
   void endListing() override { ++listingsEnded; }
+  void abandonListing() override { ++listingsAbandoned; }
 
   bool ready = true;
   std::string output;
   int listingsEnded = 0;
+  int listingsAbandoned = 0;
   // When failAfter is set, the printer accepts that many more bytes, then
   // raises failWith `failures` times (each write call counts one) before it
   // accepts output again.

@@ -18,6 +18,10 @@ class Printer {
   virtual void write(std::string_view bytes, std::size_t& accepted) = 0;
   // The listing is complete: a print command gets its end of input and runs.
   virtual void endListing() = 0;
+  // The listing was given up at a failure that persisted: nothing of it is
+  // sent again, and the next listing starts afresh. A print command's run is
+  // stopped rather than handed the part it received.
+  virtual void abandonListing() {}
 };
 
 }  // namespace marqueon

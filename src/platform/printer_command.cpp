@@ -1,0 +1,272 @@
+#include "platform/printer_command.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace marqueon {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kPollStep{2};
+// How long a stopped command gets to end before it is killed.
+constexpr std::chrono::milliseconds kStopGrace{500};
+
+bool isShellSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '|' || c == '&' || c == '<' ||
+         c == '>' || c == '(' || c == ')';
+}
+
+// NAME=value in front of a command sets a variable and is not the program.
+bool isAssignment(std::string_view word) {
+  const auto equals = word.find('=');
+  if (equals == std::string_view::npos || equals == 0) return false;
+  for (std::size_t i = 0; i < equals; ++i) {
+    const char c = word[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return "ended";
+}
+
+}  // namespace
+
+std::string commandProgram(std::string_view command) {
+  std::size_t at = 0;
+  for (;;) {
+    while (at < command.size() && (command[at] == ' ' || command[at] == '\t')) ++at;
+    if (at == command.size()) return {};
+    std::string word;
+    if (command[at] == '\'' || command[at] == '"') {
+      const char quote = command[at];
+      const auto end = command.find(quote, at + 1);
+      if (end == std::string_view::npos) return {};
+      word = command.substr(at + 1, end - at - 1);
+      at = end + 1;
+    } else {
+      while (at < command.size() && !isShellSeparator(command[at])) word += command[at++];
+      if (word.empty()) return {};
+    }
+    if (!isAssignment(word)) return word;
+  }
+}
+
+bool programFound(std::string_view program, std::string_view searchPath) {
+  auto executable = [](const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(file.c_str(), X_OK) == 0;
+  };
+  if (program.empty()) return false;
+  if (program.find('/') != std::string_view::npos) return executable(std::string(program));
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = searchPath.find(':', start);
+    std::string folder(searchPath.substr(start, end == std::string_view::npos ? end : end - start));
+    if (folder.empty()) folder = ".";
+    if (executable(folder + "/" + std::string(program))) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
+bool programOnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  return programFound(program, path != nullptr ? path : "/usr/bin:/bin");
+}
+
+CommandPrinter::CommandPrinter(std::string command, std::chrono::milliseconds patience)
+    : command_(std::move(command)), patience_(patience) {}
+
+CommandPrinter::~CommandPrinter() {
+  stopRun();
+}
+
+bool CommandPrinter::isReady() {
+  return programOnPath(commandProgram(command_));
+}
+
+void CommandPrinter::closeInput() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+void CommandPrinter::startRun() {
+  if (!failed_) listing_.clear();
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    const int error = errno;
+    throw RuntimeError(57, "no pipe for the print command: " + systemErrorText(error));
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The command runs in a process group of its own (so that stopping it
+  // reaches every process of a pipeline), with no signal blocked and the
+  // usual signals at their defaults whatever this program does with them.
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                     SIGALRM, SIGUSR1, SIGUSR2}) {
+    sigaddset(&defaults, signal);
+  }
+  posix_spawnattr_setsigmask(&attributes, &noSignals);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(
+      &attributes,
+      static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
+  std::string shellName = "sh";
+  std::string option = "-c";
+  char* arguments[] = {shellName.data(), option.data(), command_.data(), nullptr};
+  pid_t process = -1;
+  const int error = posix_spawn(&process, "/bin/sh", &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(ends[0]);
+  if (error != 0) {
+    ::close(ends[1]);
+    throw RuntimeError(57, "cannot start /bin/sh: " + systemErrorText(error));
+  }
+  process_ = process;
+  input_ = ends[1];
+  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+  if (failed_ && !listing_.empty()) {
+    std::size_t sent = 0;
+    try {
+      writeWithPatience(input_, listing_, sent, patience_, PrinterKind::command);
+    } catch (const RuntimeError& replay) {
+      stopRun();
+      throw RuntimeError(replay.number() == 24 ? 24 : 57,
+                         "the print command did not take the listing again");
+    }
+  }
+  failed_ = false;
+}
+
+void CommandPrinter::stopRun() {
+  closeInput();
+  if (process_ < 0) return;
+  int status = 0;
+  if (::waitpid(process_, &status, WNOHANG) == 0) {
+    ::kill(-process_, SIGTERM);
+    const auto deadline = SteadyClock::now() + kStopGrace;
+    while (::waitpid(process_, &status, WNOHANG) == 0) {
+      if (SteadyClock::now() >= deadline) {
+        ::kill(-process_, SIGKILL);
+        ::waitpid(process_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(kPollStep);
+    }
+  }
+  process_ = -1;
+}
+
+void CommandPrinter::failRun(std::string why) {
+  closeInput();
+  std::string how = "stopped";
+  int status = 0;
+  if (process_ > 0 && ::waitpid(process_, &status, WNOHANG) == process_) {
+    how = describeStatus(status);
+    process_ = -1;
+  }
+  stopRun();
+  failed_ = true;
+  throw RuntimeError(57, std::move(why) + " (" + how + ")");
+}
+
+void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
+  accepted = 0;
+  // A run whose input was closed already belongs to an earlier listing.
+  if (process_ > 0 && input_ < 0) stopRun();
+  if (process_ < 0) startRun();
+  try {
+    writeWithPatience(input_, bytes, accepted, patience_, PrinterKind::command);
+  } catch (const RuntimeError& error) {
+    listing_.append(bytes.substr(0, accepted));
+    if (error.number() == 24) throw;
+    failRun("the print command ended before the listing did");
+  }
+  listing_.append(bytes);
+}
+
+void CommandPrinter::endListing() {
+  if (process_ < 0 && !failed_) return;
+  if (process_ < 0) startRun();
+  if (input_ >= 0) {
+    // The command must read the whole listing before its input is closed;
+    // one that ends before that has lost part of it.
+    auto deadline = SteadyClock::now() + patience_;
+    int lastUnread = -1;
+    for (;;) {
+      int unread = 0;
+      ::ioctl(input_, FIONREAD, &unread);
+      pollfd reader{input_, POLLOUT, 0};
+      ::poll(&reader, 1, 0);
+      if ((reader.revents & POLLERR) != 0) {
+        if (unread > 0) failRun("the print command ended without reading the whole listing");
+        break;
+      }
+      if (unread == 0) break;
+      if (unread != lastUnread) {
+        lastUnread = unread;
+        deadline = SteadyClock::now() + patience_;
+      } else if (SteadyClock::now() >= deadline) {
+        throw RuntimeError(24, "the print command reads no more of the listing");
+      }
+      std::this_thread::sleep_for(kPollStep);
+    }
+    closeInput();
+  }
+  const auto deadline = SteadyClock::now() + patience_;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(process_, &status, WNOHANG);
+    if (ended == process_ || (ended < 0 && errno == ECHILD)) {
+      process_ = -1;
+      if (ended < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        listing_.clear();
+        return;
+      }
+      failed_ = true;
+      throw RuntimeError(57, "the print command failed (" + describeStatus(status) + ")");
+    }
+    if (SteadyClock::now() >= deadline) {
+      throw RuntimeError(24, "the print command has not finished");
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+void CommandPrinter::abandonListing() {
+  stopRun();
+  listing_.clear();
+  failed_ = false;
+}
+
+}  // namespace marqueon

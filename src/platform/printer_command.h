@@ -1,0 +1,74 @@
+// A printer that is a shell command reading the listing on its standard input
+// (MARQUEON_LPT1="|lp -d office"). Each listing gets one run of the command
+// through /bin/sh -c; the command's own output is discarded, so it never
+// writes over the screen. The command text is the user's own setting and is
+// run as given; nothing of the collection ever becomes part of it.
+//
+// A run that fails (the command ended before its input did, left part of the
+// listing unread, or exited with a failure status) is error 57. The listing's
+// bytes are kept until the run has ended well, so trying again starts a new
+// run that is handed the whole listing from its first byte: a spooler never
+// gets half a job.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/printer.h"
+#include "platform/printer_io.h"
+
+namespace marqueon {
+
+class CommandPrinter final : public Printer {
+ public:
+  explicit CommandPrinter(std::string command,
+                          std::chrono::milliseconds patience = kPrinterPatience);
+  ~CommandPrinter() override;
+  CommandPrinter(const CommandPrinter&) = delete;
+  CommandPrinter& operator=(const CommandPrinter&) = delete;
+
+  // The command's program (its first word) is found on PATH, or is an
+  // executable file when it is given with a "/".
+  bool isReady() override;
+  // Starts the run on the listing's first byte, then hands the bytes on.
+  // 57 when the run has ended, 24 when the command reads nothing for the
+  // patience.
+  void write(std::string_view bytes, std::size_t& accepted) override;
+  // Waits until the command has read the listing, closes its input and waits
+  // for it to end. 57 for a failed run (called again, it runs the whole
+  // listing anew), 24 when the command neither reads nor ends in time (called
+  // again, it waits on).
+  void endListing() override;
+  // Stops the run and forgets the listing.
+  void abandonListing() override;
+
+ private:
+  // A new run, handed what the listing has sent so far.
+  void startRun();
+  // Closes the input, stops the command and its children, reaps it.
+  void stopRun();
+  // The run has failed: reaps it and keeps the listing for the next run.
+  [[noreturn]] void failRun(std::string why);
+  void closeInput();
+
+  std::string command_;
+  std::chrono::milliseconds patience_;
+  pid_t process_ = -1;
+  int input_ = -1;
+  // The bytes this listing has sent; sent again to a new run after a failure.
+  std::string listing_;
+  bool failed_ = false;
+};
+
+// The first word of a shell command that names its program ("lp" for
+// "LANG=C lp -d office"); empty when there is none.
+std::string commandProgram(std::string_view command);
+// The program is an executable file: a name with a "/" as given, any other
+// name in one of the folders of `searchPath` (colon-separated, as PATH).
+bool programFound(std::string_view program, std::string_view searchPath);
+// programFound with this process's PATH.
+bool programOnPath(std::string_view program);
+
+}  // namespace marqueon

@@ -1,0 +1,107 @@
+#include "platform/printer_path.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace marqueon {
+namespace {
+
+// The major device number of the parallel port printer driver.
+constexpr unsigned kParallelPrinterMajor = 6;
+
+bool sameFile(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// A port that opened is ready, except a parallel port whose status line
+// (bit 7, "not busy") says the printer is busy or off. Other ports (a USB
+// printer, a terminal, a pipe) have no such line: the status they may report
+// does not carry it.
+bool portReady(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISCHR(info.st_mode) ||
+      major(info.st_rdev) != kParallelPrinterMajor) {
+    return true;
+  }
+  int status = 0;
+  if (ioctl(descriptor, LPGETSTATUS, &status) != 0) return true;
+  return (status & LP_PBUSY) != 0;
+}
+
+}  // namespace
+
+PathPrinter::PathPrinter(std::string path, std::chrono::milliseconds patience)
+    : path_(std::move(path)), patience_(patience) {}
+
+PathPrinter::~PathPrinter() {
+  closeDescriptor();
+}
+
+void PathPrinter::closeDescriptor() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+int PathPrinter::openPath(PrinterKind& kind) const {
+  struct stat info {};
+  const bool exists = ::stat(path_.c_str(), &info) == 0;
+  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    kind = PrinterKind::device;
+    return ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  kind = PrinterKind::file;
+  if (!exists && path_.starts_with("/dev/")) {
+    // A printer port that is not plugged in: never make a file in its place.
+    errno = ENODEV;
+    return -1;
+  }
+  return ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+bool PathPrinter::isReady() {
+  PrinterKind kind = PrinterKind::file;
+  const int fresh = openPath(kind);
+  if (fresh < 0) return false;
+  if (descriptor_ >= 0 && sameFile(fresh, descriptor_)) {
+    ::close(fresh);
+  } else {
+    closeDescriptor();
+    descriptor_ = fresh;
+    kind_ = kind;
+  }
+  return kind_ != PrinterKind::device || portReady(descriptor_);
+}
+
+void PathPrinter::write(std::string_view bytes, std::size_t& accepted) {
+  accepted = 0;
+  if (descriptor_ < 0) {
+    descriptor_ = openPath(kind_);
+    if (descriptor_ < 0) {
+      const int error = errno;
+      throw RuntimeError(printerErrorNumber(error, kind_, true),
+                         path_ + ": " + systemErrorText(error));
+    }
+  }
+  try {
+    writeWithPatience(descriptor_, bytes, accepted, patience_, kind_);
+  } catch (const RuntimeError&) {
+    // A port that failed may have gone away (unplugged, powered off): the next
+    // attempt opens the path again.
+    closeDescriptor();
+    throw;
+  }
+}
+
+}  // namespace marqueon

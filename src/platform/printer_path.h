@@ -1,0 +1,45 @@
+// A printer reached through a path: a file that every listing is appended to,
+// or a printer port (a character device such as /dev/usb/lp0 or /dev/lp0, or
+// a named pipe). What the path is gets decided each time it is opened, so a
+// printer that is plugged in later is found. Once open it stays open until the
+// program ends; a readiness test that finds another file at the path (the old
+// one moved or removed) switches to the new one, so no listing goes to a file
+// that nobody can see.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/printer.h"
+#include "platform/printer_io.h"
+
+namespace marqueon {
+
+class PathPrinter final : public Printer {
+ public:
+  explicit PathPrinter(std::string path, std::chrono::milliseconds patience = kPrinterPatience);
+  ~PathPrinter() override;
+  PathPrinter(const PathPrinter&) = delete;
+  PathPrinter& operator=(const PathPrinter&) = delete;
+
+  // A file: it can be opened for appending. A port: it opens and, on a
+  // parallel port, its status shows the printer not busy.
+  bool isReady() override;
+  // Opens the path when it is not open (a failure there is 68, or 27, 24, 25
+  // for the reasons the system gives), then writes. After a failure the path
+  // is opened again for the next write.
+  void write(std::string_view bytes, std::size_t& accepted) override;
+  void endListing() override {}
+
+ private:
+  // A new descriptor for the path and what it is; -1 with errno on failure.
+  int openPath(PrinterKind& kind) const;
+  void closeDescriptor();
+
+  std::string path_;
+  std::chrono::milliseconds patience_;
+  int descriptor_ = -1;
+  PrinterKind kind_ = PrinterKind::file;
+};
+
+}  // namespace marqueon

@@ -1,0 +1,320 @@
+// The printers on real files, ports and commands.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/printer_command.h"
+#include "platform/printer_devices.h"
+#include "platform/printer_path.h"
+#include "platform/runtime_error.h"
+
+namespace marqueon {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "marqueon-printer-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void put(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Sends the bytes; the error number of the failure, or nullopt.
+std::optional<int> send(Printer& printer, std::string_view bytes, std::size_t* accepted = nullptr) {
+  std::size_t count = 0;
+  try {
+    printer.write(bytes, count);
+  } catch (const RuntimeError& error) {
+    if (accepted != nullptr) *accepted = count;
+    return error.number();
+  }
+  EXPECT_EQ(count, bytes.size());
+  if (accepted != nullptr) *accepted = count;
+  return std::nullopt;
+}
+
+std::optional<int> end(Printer& printer) {
+  try {
+    printer.endListing();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return std::nullopt;
+}
+
+// The error of a whole listing, wherever it shows (the command may end before
+// or after the bytes are handed over).
+std::optional<int> listing(Printer& printer, std::string_view bytes) {
+  if (auto error = send(printer, bytes)) return error;
+  return end(printer);
+}
+
+// Runs a test with PATH set to the folders given, then puts it back.
+class PathOverride {
+ public:
+  explicit PathOverride(const std::string& path) {
+    if (const char* old = ::getenv("PATH")) old_ = old;
+    ::setenv("PATH", path.c_str(), 1);
+  }
+  ~PathOverride() {
+    if (old_) {
+      ::setenv("PATH", old_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+void makeExecutable(const fs::path& file, const std::string& script) {
+  put(file, script);
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+TEST(FilePrinter, AppendsEachListingToWhatTheFileHeld) {
+  Folder folder;
+  const auto file = folder / "listing.prn";
+  put(file, "earlier\r\n");
+  PathPrinter printer(file.string());
+  EXPECT_TRUE(printer.isReady());
+  EXPECT_EQ(listing(printer, "one\r\n"), std::nullopt);
+  EXPECT_TRUE(printer.isReady());
+  EXPECT_EQ(listing(printer, "\xB3two\r\n"), std::nullopt);
+  EXPECT_EQ(contents(file), "earlier\r\none\r\n\xB3two\r\n");
+}
+
+TEST(FilePrinter, IsReadyWhenTheFileCanBeOpenedForAppending) {
+  Folder folder;
+  PathPrinter fresh((folder / "new.prn").string());
+  EXPECT_TRUE(fresh.isReady());
+
+  PathPrinter nowhere((folder / "missing" / "listing.prn").string());
+  EXPECT_FALSE(nowhere.isReady());
+  EXPECT_EQ(send(nowhere, "x"), 68);
+
+  if (::geteuid() != 0) {  // permissions do not bind the superuser
+    const auto locked = folder / "locked.prn";
+    put(locked, "");
+    fs::permissions(locked, fs::perms::owner_read);
+    PathPrinter readOnly(locked.string());
+    EXPECT_FALSE(readOnly.isReady());
+  }
+}
+
+TEST(FilePrinter, FollowsTheFileWhenItIsReplacedBetweenListings) {
+  Folder folder;
+  const auto file = folder / "listing.prn";
+  PathPrinter printer(file.string());
+  ASSERT_TRUE(printer.isReady());
+  ASSERT_EQ(listing(printer, "first\r\n"), std::nullopt);
+  fs::rename(file, folder / "kept.prn");
+
+  ASSERT_TRUE(printer.isReady());
+  ASSERT_EQ(listing(printer, "second\r\n"), std::nullopt);
+  EXPECT_EQ(contents(folder / "kept.prn"), "first\r\n");
+  EXPECT_EQ(contents(file), "second\r\n");
+}
+
+TEST(DevicePrinter, PortsAcceptOrReportTheirFailure) {
+  PathPrinter sink("/dev/null");
+  EXPECT_TRUE(sink.isReady());
+  EXPECT_EQ(listing(sink, std::string(5000, 'x')), std::nullopt);
+
+  // A port that has no room left: "Out of paper".
+  PathPrinter full("/dev/full");
+  EXPECT_TRUE(full.isReady());
+  std::size_t accepted = 99;
+  EXPECT_EQ(send(full, "abc", &accepted), 27);
+  EXPECT_EQ(accepted, 0u);
+}
+
+TEST(DevicePrinter, AMissingPortIsNotReadyAndNoFileTakesItsPlace) {
+  const std::string port = "/dev/marqueon-no-such-printer";
+  PathPrinter printer(port);
+  EXPECT_FALSE(printer.isReady());
+  EXPECT_EQ(send(printer, "x"), 68);
+  EXPECT_FALSE(fs::exists(port));
+}
+
+TEST(CommandPrinter, ReceivesTheListingOnItsInputAndRunsAtItsEnd) {
+  Folder folder;
+  const auto out = folder / "out.prn";
+  CommandPrinter printer("cat > '" + out.string() + "'");
+  EXPECT_TRUE(printer.isReady());
+  std::string bytes = "\r\n\r\n  Tape #\r\n";
+  for (int i = 0; i < 2000; ++i) bytes += std::string(79, char('A' + i % 26)) + "\r\n";
+  for (std::size_t at = 0; at < bytes.size(); at += 700) {
+    ASSERT_EQ(send(printer, std::string_view(bytes).substr(at, 700)), std::nullopt);
+  }
+  ASSERT_EQ(end(printer), std::nullopt);
+  EXPECT_EQ(contents(out), bytes);
+}
+
+TEST(CommandPrinter, OneRunPerListing) {
+  Folder folder;
+  const auto out = folder / "runs";
+  CommandPrinter printer("{ cat; echo; } >> '" + out.string() + "'");
+  ASSERT_EQ(listing(printer, "one"), std::nullopt);
+  ASSERT_EQ(listing(printer, "two"), std::nullopt);
+  EXPECT_EQ(contents(out), "one\ntwo\n");
+}
+
+TEST(CommandPrinter, ACommandThatFailsOrEndsEarlyIsError57) {
+  struct Case {
+    const char* command;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"false", 10},
+      {"exit 3", 10},
+      {"true", 10},          // never reads its input
+      {"true", 300000},      // ends while the listing is still being sent
+      {"read -r line", 20},  // reads one line, leaves the rest
+      {"cat > /dev/null; kill -9 $$", 10},
+  };
+  for (const auto& c : cases) {
+    CommandPrinter printer(c.command);
+    std::string bytes = "line one\r\n" + std::string(c.size, 'x');
+    EXPECT_EQ(listing(printer, bytes), 57) << c.command << " with " << c.size << " bytes";
+    printer.abandonListing();
+  }
+}
+
+TEST(CommandPrinter, TryingAgainAfterAFailedRunHandsTheNewRunTheWholeListing) {
+  Folder folder;
+  const auto marker = folder / "tried";
+  const auto out = folder / "out.prn";
+  // Fails the first time, after reading everything; prints the second time.
+  CommandPrinter printer("if [ -e '" + marker.string() + "' ]; then cat > '" + out.string() +
+                         "'; else touch '" + marker.string() + "'; cat > /dev/null; exit 1; fi");
+  ASSERT_EQ(send(printer, "first part, "), std::nullopt);
+  ASSERT_EQ(send(printer, "second part"), std::nullopt);
+  EXPECT_EQ(end(printer), 57);
+  EXPECT_EQ(end(printer), std::nullopt);
+  EXPECT_EQ(contents(out), "first part, second part");
+}
+
+TEST(CommandPrinter, AWriteAfterTheCommandHasGoneRestartsItWithTheListingSoFar) {
+  Folder folder;
+  const auto marker = folder / "tried";
+  const auto out = folder / "out.prn";
+  // The first run reads nothing and ends at once; the second prints.
+  CommandPrinter printer("if [ -e '" + marker.string() + "' ]; then cat > '" + out.string() +
+                         "'; else touch '" + marker.string() + "'; fi");
+  const std::string big(200000, 'a');
+  std::size_t accepted = 0;
+  EXPECT_EQ(send(printer, big, &accepted), 57);
+  EXPECT_LT(accepted, big.size());
+  // The step is sent again from its start; the new run gets what had been
+  // accepted, then the step.
+  ASSERT_EQ(send(printer, big), std::nullopt);
+  ASSERT_EQ(end(printer), std::nullopt);
+  EXPECT_EQ(contents(out), big.substr(0, accepted) + big);
+}
+
+TEST(CommandPrinter, ACommandThatReadsNothingTimesOutAndCanBeAbandoned) {
+  CommandPrinter printer("sleep 30", milliseconds(100));
+  std::size_t accepted = 0;
+  EXPECT_EQ(send(printer, std::string(300000, 'x'), &accepted), 24);
+  EXPECT_GT(accepted, 0u);
+  EXPECT_LT(accepted, 300000u);
+  const auto start = std::chrono::steady_clock::now();
+  printer.abandonListing();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  CommandPrinter idle("sleep 30", milliseconds(100));
+  ASSERT_EQ(send(idle, "short"), std::nullopt);
+  EXPECT_EQ(end(idle), 24);
+  idle.abandonListing();
+}
+
+TEST(CommandPrinter, IsReadyWhenItsProgramIsFound) {
+  Folder folder;
+  makeExecutable(folder / "myprinter", "#!/bin/sh\ncat >/dev/null\n");
+  put(folder / "notes", "not a program");
+  PathOverride path((folder / "").string() + ":/usr/bin:/bin");
+  struct Case {
+    std::string command;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"myprinter", true},
+      {"  myprinter -d office", true},
+      {"LANG=C myprinter", true},
+      {"myprinter>/dev/null", true},
+      {"'" + (folder / "myprinter").string() + "' -x", true},
+      {"cat > /dev/null", true},
+      {"no-such-printer-program", false},
+      {"notes", false},
+      {(folder / "missing").string(), false},
+  };
+  for (const auto& c : cases) {
+    CommandPrinter printer(c.command);
+    EXPECT_EQ(printer.isReady(), c.ready) << c.command;
+  }
+}
+
+TEST(MakePrinter, FollowsTheSettingAndFallsBackToLpOnThePath) {
+  Folder folder;
+  Settings settings;
+
+  {
+    PathOverride path((folder / "").string());
+    auto none = makePrinter(settings);
+    EXPECT_FALSE(none->isReady());
+    EXPECT_EQ(send(*none, "x"), 68);
+  }
+  {
+    makeExecutable(folder / "lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\n");
+    PathOverride path((folder / "").string() + ":/usr/bin:/bin");
+    auto lp = makePrinter(settings);
+    EXPECT_TRUE(lp->isReady());
+    ASSERT_EQ(listing(*lp, "job"), std::nullopt);
+    EXPECT_EQ(contents(folder / "spooled"), "job");
+  }
+  for (const char* blank : {"", "|", "|  "}) {
+    settings.lpt1 = blank;
+    auto none = makePrinter(settings);
+    EXPECT_FALSE(none->isReady()) << '"' << blank << '"';
+    EXPECT_EQ(send(*none, "x"), 68) << '"' << blank << '"';
+  }
+  settings.lpt1 = (folder / "listing.prn").string();
+  auto file = makePrinter(settings);
+  ASSERT_EQ(listing(*file, "to a file"), std::nullopt);
+  EXPECT_EQ(contents(folder / "listing.prn"), "to a file");
+}
+
+}  // namespace
+}  // namespace marqueon
