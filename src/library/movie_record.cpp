@@ -1,0 +1,57 @@
+#include "library/movie_record.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace marqueon {
+
+MovieRecord::MovieRecord() : text_(kLength, '-') {}
+
+MovieRecord::MovieRecord(std::string text) : text_(std::move(text)) {
+  if (text_.size() != static_cast<std::size_t>(kLength)) {
+    throw std::invalid_argument("a movie record holds exactly 80 characters, not " +
+                                std::to_string(text_.size()));
+  }
+}
+
+std::string_view MovieRecord::field(int firstColumn, int width) const {
+  if (firstColumn < 1 || width < 0 || firstColumn - 1 + width > kLength) {
+    throw std::out_of_range("columns outside the movie record");
+  }
+  return std::string_view(text_).substr(static_cast<std::size_t>(firstColumn - 1),
+                                        static_cast<std::size_t>(width));
+}
+
+void MovieRecord::setColumn(int columnNumber, char character) {
+  if (columnNumber < 1 || columnNumber > kLength) {
+    throw std::out_of_range("column outside the movie record");
+  }
+  text_[static_cast<std::size_t>(columnNumber - 1)] = character;
+}
+
+MovieRecord newMovieRecord() {
+  return MovieRecord();
+}
+
+void writeField(MovieRecord& record, int firstColumn, int width, std::string_view value) {
+  if (firstColumn < 1) return;
+  // Never past column 80: the record keeps its length whatever it is given.
+  int room = std::min(width, MovieRecord::kLength - firstColumn + 1);
+  int count = std::min(room, static_cast<int>(value.size()));
+  for (int i = 0; i < count; ++i) {
+    record.setColumn(firstColumn + i, value[static_cast<std::size_t>(i)]);
+  }
+}
+
+std::string padTapeNumber(std::string_view tapeNumber) {
+  std::string padded(tapeNumber);
+  if (padded.size() < 3) padded.insert(0, 3 - padded.size(), '0');
+  return padded;
+}
+
+bool isDeleted(const MovieRecord& record) {
+  return record.text().substr(0, DELETED_MARK.size()) == DELETED_MARK;
+}
+
+}  // namespace marqueon

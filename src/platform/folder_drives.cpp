@@ -1,0 +1,373 @@
+#include "platform/folder_drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace marqueon {
+
+namespace {
+
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kFileNotFound = 53;
+constexpr int kDiskFull = 61;
+constexpr int kPermissionDenied = 70;
+constexpr int kDiskNotReady = 71;
+constexpr int kDiskMediaError = 72;
+
+namespace fs = std::filesystem;
+
+// The program's error number for what the system reported.
+int errorNumberOf(int systemError) {
+  switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+      return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESTALE:
+      return kDiskNotReady;
+    default:
+      return kDiskMediaError;
+  }
+}
+
+[[noreturn]] void raiseSystemError(int systemError, const fs::path& path) {
+  throw RuntimeError(errorNumberOf(systemError), path.string() + ": " + std::strerror(systemError));
+}
+
+[[noreturn]] void failWith(int errorNumber, const fs::path& path, const char* what) {
+  throw RuntimeError(errorNumber, path.string() + ": " + what);
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+int driveIndex(char drive) {
+  char letter = upper(drive);
+  if (letter < 'A' || letter > 'E') {
+    throw RuntimeError(kIllegalFunctionCall, std::string("no drive ") + drive + ":");
+  }
+  return letter - 'A';
+}
+
+// A file name on a drive names a file in the drive's folder and nothing else.
+void checkName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    throw RuntimeError(kIllegalFunctionCall, "not a file name: " + std::string(name));
+  }
+}
+
+// The name under which the folder holds NAME, matched without regard to
+// case; an exact match wins, then the first in byte order. nullopt when no
+// entry matches; the system's error when the folder cannot be listed.
+std::optional<std::string> findEntry(const fs::path& folder, std::string_view name, int& error) {
+  error = 0;
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) {
+    error = errno;
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  errno = 0;
+  while (dirent* entry = readdir(directory)) {
+    std::string_view entryName(entry->d_name);
+    if (entryName == name) {
+      found = std::string(entryName);
+      break;
+    }
+    if (sameName(entryName, name) && (!found || entryName < *found)) {
+      found = std::string(entryName);
+    }
+  }
+  closedir(directory);
+  return found;
+}
+
+// Where NAME is to be read: the matching entry, or the name as given when the
+// folder may be searched but not listed.
+std::optional<fs::path> locate(const fs::path& folder, std::string_view name) {
+  int error = 0;
+  std::optional<std::string> entry = findEntry(folder, name, error);
+  if (entry) return folder / *entry;
+  if (error == EACCES) return folder / std::string(name);
+  if (error != 0) raiseSystemError(error, folder);
+  return std::nullopt;
+}
+
+// Creates the folder and the folders above it, each for this user only.
+void createFolders(const fs::path& folder) {
+  if (folder.empty()) return;
+  struct stat status {};
+  if (stat(folder.c_str(), &status) == 0) {
+    if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
+    return;
+  }
+  if (errno != ENOENT) raiseSystemError(errno, folder);
+  if (folder.has_parent_path() && folder.parent_path() != folder) {
+    createFolders(folder.parent_path());
+  }
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) raiseSystemError(errno, folder);
+}
+
+std::string temporaryName(const std::string& target) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  return "." + target + "." + suffix + ".new";
+}
+
+// The new content goes to a file of its own beside the target; close() makes
+// it durable and renames it over the target, so the target is always either
+// the old file or the new one, whole.
+class FolderFile final : public WritableFile {
+ public:
+  FolderFile(int descriptor, fs::path folder, fs::path temporary, fs::path target)
+      : descriptor_(descriptor),
+        folder_(std::move(folder)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+
+  FolderFile(const FolderFile&) = delete;
+  FolderFile& operator=(const FolderFile&) = delete;
+
+  ~FolderFile() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    // Not put in place: the old file stays as it was.
+    if (!renamed_) ::unlink(temporary_.c_str());
+  }
+
+  void write(std::string_view bytes) override {
+    if (closed_) throw std::logic_error("write after close");
+    std::size_t before = content_.size();
+    writeAt(bytes, before);
+    content_.append(bytes);
+  }
+
+  void close() override {
+    if (closed_) return;
+    if (!synced_) {
+      if (mustRewrite_) {
+        // After a failed flush the written pages cannot be trusted: write
+        // the whole content again before flushing.
+        if (ftruncate(descriptor_, 0) != 0) raiseSystemError(errno, temporary_);
+        writeAt(content_, 0);
+        mustRewrite_ = false;
+      }
+      if (fsync(descriptor_) != 0) {
+        mustRewrite_ = true;
+        raiseSystemError(errno, temporary_);
+      }
+      synced_ = true;
+    }
+    if (!renamed_) {
+      if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
+      renamed_ = true;
+    }
+    int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) raiseSystemError(errno, folder_);
+    if (fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP) {
+      int error = errno;
+      ::close(folder);
+      raiseSystemError(error, folder_);
+    }
+    ::close(folder);
+    ::close(descriptor_);
+    descriptor_ = -1;
+    closed_ = true;
+  }
+
+ private:
+  // Writes the bytes at the offset; on failure the file is cut back to the
+  // offset, so the same write can be made again.
+  void writeAt(std::string_view bytes, std::size_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t written = pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + done));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        int error = errno;
+        if (ftruncate(descriptor_, static_cast<off_t>(offset)) != 0) {
+          // The cut failed too: the next attempt writes everything again.
+          mustRewrite_ = true;
+        }
+        raiseSystemError(error, temporary_);
+      }
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
+  int descriptor_;
+  fs::path folder_;
+  fs::path temporary_;
+  fs::path target_;
+  std::string content_;
+  bool mustRewrite_ = false;
+  bool synced_ = false;
+  bool renamed_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+FolderDrives::FolderDrives(Settings settings) : settings_(std::move(settings)) {}
+
+fs::path FolderDrives::folderOf(char drive) const {
+  int index = driveIndex(drive);
+  const auto& mapped = settings_.driveFolders[static_cast<std::size_t>(index)];
+  if (mapped) return fs::path(*mapped);
+  if (settings_.dataFolder.empty()) return {};
+  return fs::path(settings_.dataFolder) / std::string(1, static_cast<char>('A' + index));
+}
+
+std::string FolderDrives::readFile(char drive, std::string_view name) {
+  int index = driveIndex(drive);
+  checkName(name);
+  bool mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
+  fs::path folder = folderOf(drive);
+  if (folder.empty()) failWith(kDiskNotReady, "data folder", "not set (MARQUEON_DATA or HOME)");
+
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    int error = errno;
+    // A mapped folder that is missing is a drive without its disk; a drive
+    // folder that was never written to simply holds no files yet.
+    if (error == ENOENT || error == ENOTDIR) {
+      if (mapped) failWith(kDiskNotReady, folder, "folder missing");
+      failWith(kFileNotFound, folder / std::string(name), "file missing");
+    }
+    raiseSystemError(error, folder);
+  }
+  if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
+
+  std::optional<fs::path> path = locate(folder, name);
+  if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
+
+  int descriptor = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) raiseSystemError(errno, *path);
+  struct stat fileStatus {};
+  if (fstat(descriptor, &fileStatus) != 0) {
+    int error = errno;
+    ::close(descriptor);
+    raiseSystemError(error, *path);
+  }
+  if (!S_ISREG(fileStatus.st_mode)) {
+    ::close(descriptor);
+    failWith(kPermissionDenied, *path, "not a plain file");
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(descriptor);
+      raiseSystemError(error, *path);
+    }
+    if (count == 0) break;
+    content.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(descriptor);
+  return content;
+}
+
+std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {
+  int index = driveIndex(drive);
+  checkName(name);
+  bool mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
+  fs::path folder = folderOf(drive);
+  if (folder.empty()) failWith(kDiskNotReady, "data folder", "not set (MARQUEON_DATA or HOME)");
+
+  if (mapped) {
+    // A mapped folder is never created: while it is missing the drive is not ready.
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) failWith(kDiskNotReady, folder, "folder missing");
+      raiseSystemError(errno, folder);
+    }
+    if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
+  } else {
+    createFolders(folder);
+  }
+
+  // An existing file keeps its own name (whatever its case), its place (a
+  // link is followed) and its permissions; a new file gets an upper-case name.
+  int error = 0;
+  std::optional<std::string> entry = findEntry(folder, name, error);
+  if (error != 0 && error != EACCES) raiseSystemError(error, folder);
+  fs::path target;
+  std::optional<mode_t> mode;
+  if (entry) {
+    target = folder / *entry;
+    struct stat linkStatus {};
+    if (lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+      std::error_code ignored;
+      fs::path resolved = fs::weakly_canonical(target, ignored);
+      if (!resolved.empty()) target = resolved;
+    }
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0) {
+      if (S_ISDIR(status.st_mode)) failWith(kPermissionDenied, target, "a folder, not a file");
+      mode = status.st_mode & 07777;
+      // A file that may not be written is not replaced either.
+      if (access(target.c_str(), W_OK) != 0) raiseSystemError(errno, target);
+    }
+  } else {
+    std::string upperName(name);
+    for (char& c : upperName) c = upper(c);
+    target = folder / upperName;
+  }
+
+  fs::path home = target.parent_path();
+  std::string base = target.filename().string();
+  for (int attempt = 0;; ++attempt) {
+    fs::path temporary = home / temporaryName(base);
+    int descriptor =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666);
+    if (descriptor < 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      raiseSystemError(errno, temporary);
+    }
+    // The creation mask must not narrow the permissions the old file had.
+    if (mode) (void)fchmod(descriptor, *mode);
+    return std::make_unique<FolderFile>(descriptor, home, temporary, target);
+  }
+}
+
+}  // namespace marqueon
