@@ -54,14 +54,16 @@ MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
 
 void quickSortOfFullList(benchmark::State& state, SortKey key) {
   const std::vector<MovieRecord> records = fullCollection();
+  int deepest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     MovieLibrary library = libraryOf(records);
     std::uint32_t randomState = kRandomStart;
     state.ResumeTiming();
-    quickSort(library, key, randomState, 1, library.totalCount);
+    deepest = quickSort(library, key, randomState, 1, library.totalCount);
     benchmark::DoNotOptimize(library.at(1));
   }
+  state.counters["deepest_nesting"] = deepest;
 }
 
 void stdSortOfFullList(benchmark::State& state, SortKey key) {
