@@ -1,0 +1,217 @@
+// What the program does when a file or the printer fails: the disk message,
+// the choice to retry or quit, an error inside the recovery, a damaged file.
+#include "app/error_recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "library/save_library.h"
+#include "platform/headless.h"
+#include "support/app_harness.h"
+#include "support/scenario.h"
+
+namespace marqueon::testing {
+namespace {
+
+const std::string kDiskMessage = "Please insert disk or close drive door!  Then press a key....";
+
+std::string line(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+// A program at the main menu on drive A: holding one movie.
+void startAtMainMenu(Scenario& s, const std::string& parameter = "") {
+  s.givenCollection(50, {recordOf("7", "Jaws")});
+  ASSERT_EQ(s.run(parameter), std::nullopt);
+  s.clearTones();
+}
+
+TEST(DiskNotReady, AsksForTheDiskOnRow25UntilTheDriveIsThere) {
+  for (const std::string parameter : {"", "AC"}) {
+    RigScenario s;
+    const std::filesystem::path floppy = s.data.path() / "floppy";
+    s.settings.driveFolders[0] = floppy.string();
+    s.rebuild();
+    std::vector<std::string> rowsAtKey;
+    std::vector<int> attributesAtKey;
+    s.hooked.onKey = [&](int key) {
+      rowsAtKey.push_back(s.row(25));
+      attributesAtKey.push_back(s.attribute(25, 10));
+      EXPECT_EQ(s.text(19, 35, 12), std::string(12, ' ')) << "Select One: hidden while loading";
+      if (key == 2) {
+        writeBytes(floppy / "MTOT.MAX", " 60 \r\n");
+        writeBytes(floppy / "MOVIES.TPK", collectionFile({recordOf("7", "Jaws")}));
+      }
+    };
+    s.terminal.press("x");  // the drive is still empty: the message comes again
+    s.terminal.press(" ");
+    EXPECT_EQ(s.run(parameter), std::nullopt);
+
+    ASSERT_EQ(rowsAtKey.size(), 2u);
+    for (std::size_t i = 0; i < rowsAtKey.size(); ++i) {
+      EXPECT_EQ(rowsAtKey[i], line(std::string(9, ' ') + kDiskMessage));
+      EXPECT_EQ(attributesAtKey[i], parameter.empty() ? 7 : makeAttribute(30, 4));
+    }
+    EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000, 500, 1000, 2000, 3000}));
+    EXPECT_EQ(s.program().library.capacity, 60);
+    EXPECT_EQ(s.program().library.totalCount, 1);
+    EXPECT_EQ(s.text(19, 35, 11), "Select One:");
+    EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ");
+    EXPECT_EQ(s.text(25, 49, 32), std::string(32, ' '));
+  }
+}
+
+TEST(DiskNotReady, DuringASaveTheNoticeStaysAndTheSaveGoesOnAfterTheKey) {
+  RigScenario s;
+  startAtMainMenu(s);
+  s.faulty->failNext(FileOperation::write, "MOVIES.TPK", 71);
+  std::string noticeAtKey;
+  std::string row25AtKey;
+  s.hooked.onKey = [&](int) {
+    noticeAtKey = s.text(19, 29, 27);
+    row25AtKey = s.text(25, 10, 61);
+  };
+  Program& program = s.program();
+  MovieRecord added = newMovieRecord();
+  writeField(added, 4, 40, "Alien");
+  program.library.append(added);
+  s.terminal.press("k");
+  saveLibrary(program);
+  EXPECT_EQ(noticeAtKey, "Standby... Saving Movie.Lst");
+  EXPECT_EQ(row25AtKey, kDiskMessage);
+  EXPECT_EQ(s.file("MOVIES.TPK"),
+            collectionFile({recordOf("7", "Jaws"), std::string(added.text())}));
+  EXPECT_EQ(s.tones(), (std::vector<int>{2000, 500, 1000, 2000, 2000, 2500}));
+  EXPECT_EQ(s.text(19, 35, 11), "Select One:");
+}
+
+TEST(OtherErrors, ShowTheErrorOnRow25AndRetryOnRPuttingTheRowBack) {
+  Scenario s;
+  startAtMainMenu(s, "AC");
+  Program& program = s.program();
+  const TextScreen before = s.screen();
+  const int attributeBefore = program.console.attribute();
+  program.console.setCursor(5, 7);
+  int attempts = 0;
+  s.terminal.press("x");  // only R and Q act
+  s.terminal.press(keys::kEnter);
+  s.terminal.press("r");
+  program.guarded([&] {
+    ++attempts;
+    if (attempts == 1) throw RuntimeError(61);
+  });
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(s.terminal.keysLeft(), 0u);
+  EXPECT_TRUE(s.screen() == before);
+  EXPECT_EQ(program.console.attribute(), attributeBefore);
+  EXPECT_EQ(program.console.cursorRow(), 5);
+  EXPECT_EQ(program.console.cursorColumn(), 7);
+  EXPECT_FALSE(program.inRecovery);
+  EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000}));
+}
+
+TEST(OtherErrors, TheMessageNamesTheErrorInTheDiskMessageColours) {
+  struct Case {
+    int number;
+    std::string parameter;
+    std::string message;
+    int attribute;
+  };
+  const std::vector<Case> cases = {
+      {61, "", "Error 61: Disk full.  R to retry, Q to quit", 7},
+      {70, "AC", "Error 70: Permission denied.  R to retry, Q to quit", makeAttribute(30, 4)},
+      {27, "", "Printer error 27: Out of paper.  R to retry, Q to stop printing", 7},
+      {53, "", "Error 53: File not found.  R to retry, Q to quit", 7},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    startAtMainMenu(s, c.parameter);
+    // The script runs out while the message waits for R or Q.
+    EXPECT_THROW(s.program().guarded([&] { throw RuntimeError(c.number); }), ScriptEnded);
+    EXPECT_FALSE(s.program().inRecovery);
+    EXPECT_EQ(s.row(25), line(c.message)) << c.number;
+    EXPECT_EQ(s.attribute(25, 1), c.attribute) << c.number;
+    EXPECT_EQ(s.attribute(25, 80), c.attribute) << c.number;
+  }
+}
+
+TEST(OtherErrors, QuitEndsTheProgramAndTheOldCollectionStaysWhole) {
+  RigScenario s;
+  startAtMainMenu(s);
+  const std::string before = s.file("MOVIES.TPK");
+  s.faulty->failNext(FileOperation::close, "MOVIES.TPK", 61, 5);
+  Program& program = s.program();
+  MovieRecord added = newMovieRecord();
+  writeField(added, 4, 40, "Alien");
+  program.library.append(added);
+  s.terminal.press("r");  // still full
+  s.terminal.press("q");
+  try {
+    saveLibrary(program);
+    ADD_FAILURE() << "the save went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_EQ(s.file("MOVIES.TPK"), before);
+  EXPECT_EQ(s.text(25, 1, 43), "Error 61: Disk full.  R to retry, Q to quit");
+  EXPECT_FALSE(program.inRecovery);
+}
+
+TEST(OtherErrors, QuitAtAPrinterErrorAbandonsTheListingOnly) {
+  Scenario s;
+  startAtMainMenu(s);
+  s.terminal.press("q");
+  EXPECT_THROW(s.program().guarded([] { throw RuntimeError(24); }), ListingAbandoned);
+  EXPECT_FALSE(s.program().inRecovery);
+  EXPECT_EQ(s.text(25, 1, 36), "Printer error 24: Device timeout.  R");
+}
+
+TEST(OtherErrors, AnEmptyCapacityFileOffersRetryOrQuitAndIsLeftAsItIs) {
+  Scenario s;
+  writeBytes(s.drive() / "MTOT.MAX", "");
+  writeBytes(s.drive() / "MOVIES.TPK", collectionFile({recordOf("7", "Jaws")}));
+  s.terminal.press("r");
+  s.terminal.press("Q");
+  EXPECT_EQ(s.run(), 0);
+  EXPECT_EQ(s.row(25),
+            line("Error 62: Input past end of file in A:MTOT.MAX.  R to retry, Q to quit"));
+  EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000, 500, 1000, 2000}));
+  EXPECT_EQ(s.file("MTOT.MAX"), "");
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({recordOf("7", "Jaws")}));
+}
+
+TEST(RecoveryFailure, AnErrorInsideTheRecoveryEndsTheProgramNamingIt) {
+  RigScenario s;
+  s.faulty->failNext(FileOperation::open, "MTOT.MAX", 71);
+  s.terminal.typeLine("100");
+  EXPECT_EQ(s.run("AC"), 0);
+  EXPECT_EQ(s.row(12), line("Error 71 (Disk not ready) while recovering from an error."));
+  EXPECT_EQ(s.row(14), line("The program ends."));
+  for (int cell = 0; cell < TextScreen::kCells; ++cell) {
+    EXPECT_EQ(s.screen().cell(cell).attribute, 7) << "cell " << cell;
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.drive() / "MTOT.MAX"));
+  EXPECT_FALSE(std::filesystem::exists(s.drive() / "MOVIES.TPK"));
+}
+
+TEST(DamagedFile, ADamagedCollectionEndsTheProgramNamingFileAndLine) {
+  Scenario s;
+  const std::string damaged =
+      " 2 \r\n" + std::string(80, 'a') + "\r\n" + std::string(95, 'b') + "\r\n";
+  writeBytes(s.drive() / "MTOT.MAX", " 50 \r\n");
+  writeBytes(s.drive() / "MOVIES.TPK", damaged);
+  EXPECT_EQ(s.run(), 0);
+  EXPECT_EQ(s.row(12) + s.text(13, 1, 7),
+            "A:MOVIES.TPK is damaged at line 3: the movie record is 95 characters long, more "
+            "than 80.");
+  EXPECT_EQ(s.text(14, 1, 44), "The file was left as it is. The program ends");
+  EXPECT_EQ(s.file("MOVIES.TPK"), damaged);
+  EXPECT_EQ(s.file("MTOT.MAX"), " 50 \r\n");
+}
+
+}  // namespace
+}  // namespace marqueon::testing
