@@ -1,8 +1,62 @@
 #include "commands/find_edit_delete.h"
 
+#include <string>
+#include <string_view>
+
+#include "app/program.h"
+#include "commands/entry_fields.h"
+#include "commands/record_editor.h"
+#include "library/movie_library.h"
+#include "library/movie_record.h"
+#include "library/save_library.h"
+#include "screen/entry_form.h"
+#include "screen/title_screen.h"
+
 namespace marqueon {
 
-// Not built yet: returns to the main menu at once.
-void findEditDelete(Program&) {}
+namespace {
+
+// The first record, in position order, whose title begins with the text
+// (exactly, case and blanks included); 0 when none does. Records marked
+// deleted are passed over: a deleted movie cannot be found, so it can
+// neither be deleted twice nor revived by a new tape number.
+int findTitle(const MovieLibrary& library, std::string_view text) {
+  for (int position = 1; position <= library.totalCount; ++position) {
+    const MovieRecord& record = library.at(position);
+    if (isDeleted(record)) continue;
+    if (record.field(kTitleField.first, static_cast<int>(text.size())) == text) return position;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void findEditDelete(Program& program) {
+  Console& console = program.console;
+  for (;;) {
+    console.playTone(2000, program.soundDuration);
+    drawEntryForm(program);
+    showCommandCaption(program, 56, "Find/Edit/Delete(*) Movie");
+    // These colours hold for the search text and all editing of the record.
+    setEntryColours(program);
+
+    std::string text = readEntryField(program, kTitleEntry);
+    if (text.empty()) {
+      showTitleScreen(program);
+      saveLibrary(program);
+      return;
+    }
+    if (!fits(text, kTitleEntry)) continue;
+
+    int position = findTitle(program.library, text);
+    if (position == 0) {
+      console.beep();
+      continue;
+    }
+    program.currentIndex = position;
+    showRecordView(program);
+    editFoundRecord(program);
+  }
+}
 
 }  // namespace marqueon

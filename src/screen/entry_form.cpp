@@ -1,9 +1,79 @@
 #include "screen/entry_form.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/program.h"
+#include "library/movie_record.h"
+#include "screen/draw_box.h"
+#include "screen/put_text.h"
+
 namespace marqueon {
 
-// Not built yet.
-void drawEntryForm(Program&) {}
-void showRecordView(Program&) {}
+namespace {
+
+// One box of the form. The placeholder stands on the lower inside row, where
+// the line input of the add and edit commands starts, and is as long as the
+// longest text the field accepts.
+struct FormBox {
+  std::string_view title;
+  int left, top, right, bottom;  // the inside of the box
+  int row, column;               // the placeholder and the value shown over it
+  FieldColumns field;
+  int tone;  // Hz after the box is painted; 0: none
+  std::string_view label;
+  int labelRow, labelColumn;
+};
+
+// In the order the form is painted and the fields are numbered. The on-loan
+// box is painted last although it stands above the category box; its label
+// sits left of it, over the box's shadow.
+constexpr std::array<FormBox, 6> kBoxes = {{
+    {"Tape Number", 34, 2, 48, 3, 3, 40, kTapeNumberField, 1000, "1.", 3, 5},
+    {"Movie Title", 21, 7, 63, 8, 8, 23, kTitleField, 1500, "2.", 8, 5},
+    {"Rating", 21, 12, 29, 13, 13, 23, kRatingField, 2000, "3.", 13, 5},
+    {"Run Time", 33, 16, 43, 17, 17, 36, kRunTimeField, 2500, "4.", 17, 5},
+    {"Catagory", 47, 20, 60, 21, 21, 48, kCategoryField, 3000, "5.", 21, 5},
+    {"On Loan to...", 62, 14, 77, 15, 15, 63, kOnLoanField, 0, "6.", 15, 58},
+}};
+
+std::string placeholder(const FormBox& box) {
+  std::string dots(static_cast<std::size_t>(box.field.width), '.');
+  // The run time's dots lay out hours, colon and minutes.
+  if (box.field.first == kRunTimeField.first) dots[1] = ':';
+  return dots;
+}
+
+}  // namespace
+
+void drawEntryForm(Program& program) {
+  TextScreen& screen = program.console.screen();
+  for (const FormBox& box : kBoxes) {
+    drawBox(screen, box.left, box.top, box.right, box.bottom, box.title, 2, 2,
+            program.boxForeground, program.boxBackground, 0);
+    putText(screen, placeholder(box), box.row, box.column);
+    // With sound on each tone waits for the one before it, so the boxes
+    // appear in step with the rising run; with sound off nothing waits.
+    if (box.tone != 0) program.console.playTone(box.tone, program.soundDuration);
+  }
+}
+
+void showRecordView(Program& program) {
+  Console& console = program.console;
+  const MovieRecord& record = program.library.at(program.currentIndex);
+  bool first = true;
+  for (const FormBox& box : kBoxes) {
+    if (first) {
+      console.setCursor(box.labelRow, box.labelColumn, 0);
+      first = false;
+    } else {
+      console.setCursor(box.labelRow, box.labelColumn);
+    }
+    console.printText(box.label, true);
+    console.setCursor(box.row, box.column);
+    console.printText(record.field(box.field.first, box.field.width), true);
+  }
+}
 
 }  // namespace marqueon

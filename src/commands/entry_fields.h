@@ -1,0 +1,43 @@
+// Where the add and the find/edit/delete commands read the fields of the
+// movie entry form: each line input starts on its field's dotted
+// placeholder, and every field is typed in the same colours.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "library/movie_record.h"
+
+namespace marqueon {
+
+class Program;
+
+struct EntryField {
+  int row;
+  int column;
+  FieldColumns columns;  // where the text goes in the record; its width is the longest text
+};
+
+inline constexpr EntryField kTapeNumberEntry{3, 40, kTapeNumberField};
+inline constexpr EntryField kTitleEntry{8, 23, kTitleField};
+inline constexpr EntryField kRatingEntry{13, 23, kRatingField};
+inline constexpr EntryField kRunTimeEntry{17, 36, kRunTimeField};
+inline constexpr EntryField kCategoryEntry{21, 48, kCategoryField};
+inline constexpr EntryField kOnLoanEntry{15, 63, kOnLoanField};
+
+// The colours fields are typed in: the box colours in the colour scheme,
+// light grey on black otherwise.
+void setEntryColours(Program& program);
+
+// Places the cursor on the field's placeholder and reads one line there.
+std::string readEntryField(Program& program, const EntryField& field);
+
+// True when the text fits the field.
+inline bool fits(const std::string& text, const EntryField& field) {
+  return text.size() <= static_cast<std::size_t>(field.columns.width);
+}
+
+// The blinking caption of a command in the status line, from the column on.
+void showCommandCaption(Program& program, int column, std::string_view caption);
+
+}  // namespace marqueon

@@ -1,0 +1,30 @@
+// The editing of the record that find/edit/delete has found (the one at
+// currentIndex): the key loop over it, the six field editors and the delete
+// dialog. Edits take effect in memory at once; the command's save writes them.
+#pragma once
+
+namespace marqueon {
+
+class Program;
+
+// Waits for keys on the record shown in the record view: "1" to "6" edit a
+// field, "*" asks whether to delete the movie, Enter leaves it. Returns, with
+// the title screen drawn, when the user leaves the record or decides on the
+// delete.
+void editFoundRecord(Program& program);
+
+// Each editor reads its field at its placeholder until the text is one the
+// field takes and writes it into the record. The caller has written the
+// field's blank pattern first.
+void editTapeNumber(Program& program);
+void editTitle(Program& program);
+void editRating(Program& program);
+void editRunTime(Program& program);
+// After a new category the on-loan text is asked as well, over the old one.
+void editCategory(Program& program);
+void editOnLoan(Program& program);
+
+// The one-row box titled "Delete" that holds the question.
+void showDeleteBox(Program& program);
+
+}  // namespace marqueon
