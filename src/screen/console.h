@@ -73,6 +73,17 @@ class Console {
   std::string lastKey;
 
  private:
+  friend class LineEditor;  // the line editor echoes, scrolls and moves the cursor
+
+  // One printable character at the cursor in the current attribute.
+  void putCharacter(std::uint8_t character);
+  // Bell, tab, line feed, home, clear screen and the four cursor moves.
+  void controlCode(std::uint8_t code);
+  // Rows 1-24 move up one; row 24 becomes blank in the current attribute.
+  void scrollRegion();
+  // Shows the screen with the cursor in the given form.
+  void presentWith(bool visible, bool insertShape);
+
   Terminal& terminal_;
   Clock& clock_;
   Sound& sound_;
