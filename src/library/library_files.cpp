@@ -41,6 +41,12 @@ void writeNumberFile(const DataFiles& files, const char* name, int value) {
   closeGuarded(files, *file);
 }
 
+bool holdsLinesAfterLineFeed(std::string_view numberText) {
+  std::size_t lineFeed = numberText.find('\n');
+  return lineFeed != std::string_view::npos &&
+         numberText.find_first_not_of('\n', lineFeed) != std::string_view::npos;
+}
+
 }  // namespace
 
 DamagedFile::DamagedFile(std::string fileName, int lineNumber, std::string problem)
@@ -68,6 +74,13 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   TextReader reader = openForReading(files, kCollectionFileName);
   int countLine = reader.linesRead() + 1;
   int count = readNumberGuarded(files, reader);
+  // A line feed inside the count's text with more after it means the lines
+  // end with LF alone: read by the CR LF rules the records would vanish into
+  // the count or run together, and the next save would lose them.
+  if (count > 0 && holdsLinesAfterLineFeed(reader.lastNumberText())) {
+    throw DamagedFile(kCollectionFileName, countLine,
+                      "the lines end with a line feed alone, not with CR LF");
+  }
   if (count < 0) {
     throw DamagedFile(kCollectionFileName, countLine,
                       "the number of movies is " + std::to_string(count) + ", less than 0");

@@ -70,8 +70,9 @@ int TextReader::readNumber() {
   while (p < end_ && bytes_[p] == ' ') ++p;
   std::size_t start = p;
   while (p < end_ && bytes_[p] != ' ' && bytes_[p] != ',' && bytes_[p] != '\r') ++p;
+  std::size_t length = p - start;
   int value = 0;
-  if (!numberValue(std::string_view(bytes_).substr(start, p - start), value)) {
+  if (!numberValue(std::string_view(bytes_).substr(start, length), value)) {
     throw RuntimeError(kOverflow);
   }
   while (p < end_ && bytes_[p] == ' ') ++p;
@@ -85,6 +86,8 @@ int TextReader::readNumber() {
   }
   position_ = p;
   linesRead_ += lineEnds;
+  numberStart_ = start;
+  numberLength_ = length;
   return value;
 }
 

@@ -30,11 +30,19 @@ class TextReader {
   // The number of line ends consumed so far (for messages about damaged files).
   int linesRead() const { return linesRead_; }
 
+  // The text that the last successful readNumber() took as the number (the
+  // bytes between the blanks and the delimiter), "" before any.
+  std::string_view lastNumberText() const {
+    return std::string_view(bytes_).substr(numberStart_, numberLength_);
+  }
+
  private:
   std::string bytes_;
-  std::size_t end_;       // the first 1Ah byte, or the size
+  std::size_t end_;  // the first 1Ah byte, or the size
   std::size_t position_ = 0;
   int linesRead_ = 0;
+  std::size_t numberStart_ = 0;
+  std::size_t numberLength_ = 0;
 };
 
 }  // namespace marqueon

@@ -7,6 +7,7 @@
 #include "library/library_files.h"
 #include "library/movie_record.h"
 #include "platform/code_page_437.h"
+#include "support/fault_drives.h"
 
 namespace marqueon::testing {
 
@@ -77,14 +78,21 @@ std::filesystem::path Scenario::drive(char letter) const {
   return data.path() / std::string(1, letter);
 }
 
-void Scenario::givenCollection(int capacity, const std::vector<std::string>& records,
-                               char letter) {
+void Scenario::givenCollection(int capacity, const std::vector<std::string>& records, char letter) {
   writeBytes(drive(letter) / "MTOT.MAX", numberLine(capacity));
   writeBytes(drive(letter) / "MOVIES.TPK", collectionFile(records));
 }
 
 std::string Scenario::file(std::string_view name, char letter) const {
   return readBytes(drive(letter) / std::string(name));
+}
+
+FaultDrives& Scenario::injectFaults() {
+  auto faults = std::make_unique<FaultDrives>(std::move(drives));
+  FaultDrives& result = *faults;
+  drives = std::move(faults);
+  platform = std::make_unique<Platform>(Platform{terminal, clock, sound, *drives, printer});
+  return result;
 }
 
 std::optional<int> Scenario::run(std::string_view commandTail) {
@@ -96,9 +104,13 @@ std::optional<int> Scenario::run(std::string_view commandTail) {
   }
 }
 
-const TextScreen& Scenario::screen() const { return program_->console.screen(); }
+const TextScreen& Scenario::screen() const {
+  return program_->console.screen();
+}
 
-std::string Scenario::row(int rowNumber) const { return text(rowNumber, 1, 80); }
+std::string Scenario::row(int rowNumber) const {
+  return text(rowNumber, 1, 80);
+}
 
 std::string Scenario::text(int rowNumber, int column, int length) const {
   std::string bytes;

@@ -42,6 +42,8 @@ std::string recordOf(std::string_view tape, std::string_view title, std::string_
                      std::string_view runTime = "", std::string_view category = "",
                      std::string_view onLoan = "");
 
+class FaultDrives;
+
 class Scenario {
  public:
   Scenario();
@@ -52,6 +54,9 @@ class Scenario {
   // and MOVIES.TPK holding the records.
   void givenCollection(int capacity, const std::vector<std::string>& records, char letter = 'A');
   std::string file(std::string_view name, char letter = 'A') const;
+  // Wraps the drives in a FaultDrives (see fault_drives.h) for the next run
+  // and returns it, to plan failures of chosen file operations.
+  FaultDrives& injectFaults();
 
   // Builds a fresh Program and runs it with the command tail until it ends or
   // the script runs out. Returns its exit code, or nullopt when the script ran

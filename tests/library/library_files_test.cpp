@@ -1,0 +1,370 @@
+#include "library/library_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/movie_record.h"
+#include "platform/folder_drives.h"
+#include "support/fault_drives.h"
+#include "support/scenario.h"
+
+namespace marqueon {
+namespace {
+
+using testing::FaultDrives;
+using testing::FaultOperation;
+
+// Returns at every error, so the failed operation runs again; or gives up
+// (throws) once it has seen `patience` errors.
+class RecordingRecovery final : public ErrorRecovery {
+ public:
+  struct GaveUp {};
+  explicit RecordingRecovery(int patience = 1000) : patience_(patience) {}
+  void recover(const RuntimeError& error) override {
+    errors.push_back(error.number());
+    if (static_cast<int>(errors.size()) > patience_) throw GaveUp{};
+  }
+  std::vector<int> errors;
+
+ private:
+  int patience_;
+};
+
+std::string record(const std::string& tape, const std::string& title) {
+  return testing::recordOf(tape, title);
+}
+
+Settings settingsFor(const testing::TemporaryFolder& folder) {
+  Settings settings;
+  settings.dataFolder = folder.path().string();
+  return settings;
+}
+
+class LibraryFiles : public ::testing::Test {
+ protected:
+  std::filesystem::path drive() const { return data.path() / "A"; }
+  void given(const std::string& name, const std::string& bytes) {
+    testing::writeBytes(drive() / name, bytes);
+  }
+  std::string file(const std::string& name) const { return testing::readBytes(drive() / name); }
+  // The names in the drive folder (to see that no temporary file stays behind).
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(drive())) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  DataFiles files(ErrorRecovery* recovery = nullptr) { return DataFiles{faults, 'A', recovery}; }
+
+  MovieLibrary libraryOf(const std::vector<std::string>& records, int capacity = 50) {
+    MovieLibrary library;
+    library.sizeFor(capacity);
+    for (const auto& text : records) library.append(MovieRecord(text));
+    return library;
+  }
+
+  testing::TemporaryFolder data;
+  FolderDrives folders{settingsFor(data)};
+  FaultDrives faults{folders};
+};
+
+TEST_F(LibraryFiles, FirstRunFilesAreTheNumberLinesFor500And0) {
+  writeCapacityFile(500, files());
+  writeEmptyCollectionFile(files());
+  EXPECT_EQ(file("MTOT.MAX"), std::string("\x20\x35\x30\x30\x20\x0D\x0A", 7));
+  EXPECT_EQ(file("MOVIES.TPK"), std::string("\x20\x30\x20\x0D\x0A", 5));
+
+  MovieLibrary library;
+  readCapacityFile(library, files());
+  readCollectionFile(library, files());
+  EXPECT_EQ(library.capacity, 500);
+  EXPECT_EQ(library.slots(), 500);
+  EXPECT_EQ(library.totalCount, 0);
+  EXPECT_EQ(library.liveCount, 0);
+}
+
+TEST_F(LibraryFiles, CapacityFileReadingRules) {
+  struct Case {
+    std::string bytes;
+    int capacity;
+  } cases[] = {{"500", 500},   {"500\r\n", 500}, {" 999 \r\n", 999},
+               {"  50  ", 50}, {"49.5", 50},     {" 120 \r\n\x1A", 120}};
+  for (const auto& c : cases) {
+    given("MTOT.MAX", c.bytes);
+    MovieLibrary library;
+    readCapacityFile(library, files());
+    EXPECT_EQ(library.capacity, c.capacity) << c.bytes;
+    EXPECT_EQ(library.slots(), c.capacity) << c.bytes;
+  }
+}
+
+TEST_F(LibraryFiles, CapacityFileErrors) {
+  MovieLibrary library;
+  try {
+    readCapacityFile(library, files());
+    FAIL() << "a missing MTOT.MAX was read";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), 53);
+  }
+
+  struct Case {
+    std::string bytes;
+    int errorNumber;
+  } errors[] = {{"", 62}, {"\x1A", 62}, {"70000", 6}};
+  for (const auto& c : errors) {
+    given("MTOT.MAX", c.bytes);
+    try {
+      readCapacityFile(library, files());
+      FAIL() << "read " << c.bytes;
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.number(), c.errorNumber) << c.bytes;
+    }
+  }
+
+  for (std::string damaged : {"0", " 0 \r\n", "-5", "abc"}) {
+    given("MTOT.MAX", damaged);
+    try {
+      readCapacityFile(library, files());
+      FAIL() << "read " << damaged;
+    } catch (const DamagedFile& error) {
+      EXPECT_EQ(error.fileName(), "MTOT.MAX");
+      EXPECT_EQ(error.lineNumber(), 1);
+    }
+    EXPECT_EQ(file("MTOT.MAX"), damaged);
+  }
+}
+
+TEST_F(LibraryFiles, CollectionFileLoadingRules) {
+  const std::string jaws = record("7", "Jaws");
+  const std::string alien = record("8", "Alien");
+  const std::string crlf = "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> loaded;
+  } cases[] = {
+      {"as written", " 2 \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
+      {"last line without its line end", " 2 \r\n" + jaws + crlf + alien, {jaws, alien}},
+      {"a count of 0 with lines after it", " 0 \r\n" + jaws + crlf, {}},
+      {"more lines than the count", " 1 \r\n" + jaws + crlf + alien + crlf, {jaws}},
+      {"fewer lines than the count", " 3 \r\n" + jaws + crlf, {jaws}},
+      {"1Ah at the start of the third record line, count 3",
+       " 3 \r\n" + jaws + crlf + alien + crlf + "\x1A" + jaws + crlf,
+       {jaws, alien}},
+      {"1Ah after the records, count 2",
+       " 2 \r\n" + jaws + crlf + alien + crlf + "\x1A",
+       {jaws, alien}},
+      {"a short line takes the fill", " 1 \r\n007Jaws\r\n", {jaws}},
+      {"an empty line is all fill", " 1 \r\n\r\n", {std::string(80, '-')}},
+      {"a lone LF stays in the record",
+       " 1 \r\n007J\naws\r\n",
+       {"007J\naws" + std::string(72, '-')}},
+      {"a bare count of 0", "0", {}},
+      {"lines ended by CR alone", "2\r" + jaws + "\r" + alien + "\r", {jaws, alien}},
+      {"an empty collection that ends with LF alone", "0\n", {}},
+  };
+  for (const auto& c : cases) {
+    given("MOVIES.TPK", c.bytes);
+    MovieLibrary library;
+    library.sizeFor(50);
+    readCollectionFile(library, files());
+    int count = static_cast<int>(c.loaded.size());
+    EXPECT_EQ(library.totalCount, count) << c.what;
+    EXPECT_EQ(library.liveCount, count) << c.what;
+    for (int position = 1; position <= std::min(count, library.totalCount); ++position) {
+      EXPECT_EQ(library.at(position).text(), c.loaded[static_cast<std::size_t>(position - 1)])
+          << c.what << ", position " << position;
+    }
+  }
+}
+
+TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
+  const std::string jaws = record("7", "Jaws");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"a negative count", " -2 \r\n" + jaws + "\r\n", 1},
+      {"a record line of 81 bytes", " 3 \r\n" + jaws + "\r\n" + jaws + "X\r\n" + jaws + "\r\n", 3},
+      {"a lone LF inside a record moves the count of lines on", " 2 \r\nA\nB\r\n" + jaws + "+\r\n",
+       3},
+      // Records without blanks in a file whose lines end with LF alone would
+      // otherwise vanish into the count.
+      {"lines ended by LF alone", "2\n" + std::string(80, 'a') + "\n" + std::string(80, 'b') + "\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    given("MOVIES.TPK", c.bytes);
+    MovieLibrary library = libraryOf({record("1", "Kept")});
+    try {
+      readCollectionFile(library, files());
+      FAIL() << c.what << ": loaded";
+    } catch (const DamagedFile& error) {
+      EXPECT_EQ(error.fileName(), "MOVIES.TPK") << c.what;
+      EXPECT_EQ(error.lineNumber(), c.line) << c.what;
+      EXPECT_FALSE(error.problem().empty()) << c.what;
+    }
+    // The list was not half loaded, and the file is as it was.
+    EXPECT_EQ(library.totalCount, 1) << c.what;
+    EXPECT_EQ(library.at(1).text(), record("1", "Kept")) << c.what;
+    EXPECT_EQ(file("MOVIES.TPK"), c.bytes) << c.what;
+    EXPECT_EQ(faults.succeeded(FaultOperation::openForWriting), 0) << c.what;
+  }
+}
+
+TEST_F(LibraryFiles, ACountAboveTheCapacityKeepsEveryRecordThroughTheNextSave) {
+  std::vector<std::string> records;
+  for (int i = 1; i <= 5; ++i) records.push_back(record(std::to_string(i), "Movie"));
+  given("MOVIES.TPK", testing::collectionFile(records));
+  MovieLibrary library;
+  library.sizeFor(3);
+  readCollectionFile(library, files());
+  EXPECT_EQ(library.capacity, 3);
+  EXPECT_EQ(library.totalCount, 5);
+  EXPECT_EQ(library.liveCount, 5);
+  EXPECT_EQ(library.at(5).text(), records[4]);
+
+  writeCollectionFile(library, files());
+  EXPECT_EQ(file("MOVIES.TPK"), testing::collectionFile(records));
+}
+
+TEST_F(LibraryFiles, TwoLiveRecordsMakeA169ByteFile) {
+  MovieLibrary library = libraryOf({record("1", "Jaws"), record("2", "Alien")});
+  writeCollectionFile(library, files());
+  std::string bytes = file("MOVIES.TPK");
+  ASSERT_EQ(bytes.size(), 169u);
+  EXPECT_EQ(bytes.substr(0, 5), std::string("\x20\x32\x20\x0D\x0A", 5));
+  EXPECT_EQ(bytes.substr(5, 82), record("1", "Jaws") + "\r\n");
+  EXPECT_EQ(bytes.substr(87, 82), record("2", "Alien") + "\r\n");
+}
+
+TEST_F(LibraryFiles, SavingLeavesOutMarkedRecordsAndCompactsTheList) {
+  MovieLibrary library =
+      libraryOf({record("1", "First"), record("2", "Second"), record("3", "Third")});
+  library.markDeleted(2);
+  writeCollectionFile(library, files());
+
+  EXPECT_EQ(file("MOVIES.TPK"),
+            " 2 \r\n" + record("1", "First") + "\r\n" + record("3", "Third") + "\r\n");
+  EXPECT_EQ(library.totalCount, 2);
+  EXPECT_EQ(library.liveCount, 2);
+  EXPECT_EQ(library.at(1).text(), record("1", "First"));
+  EXPECT_EQ(library.at(2).text(), record("3", "Third"));
+  library.append(MovieRecord(record("4", "Fourth")));
+  EXPECT_EQ(library.totalCount, 3);
+
+  // What was saved loads back as the list that was saved.
+  MovieLibrary loaded;
+  loaded.sizeFor(50);
+  readCollectionFile(loaded, files());
+  EXPECT_EQ(loaded.totalCount, 2);
+  EXPECT_EQ(loaded.at(2).text(), record("3", "Third"));
+}
+
+TEST_F(LibraryFiles, AnExistingFileIsReadAndReplacedUnderItsOwnName) {
+  given("movies.tpk", testing::collectionFile({record("1", "Jaws")}));
+  given("mtot.max", " 50 \r\n");
+  MovieLibrary library;
+  readCapacityFile(library, files());
+  readCollectionFile(library, files());
+  ASSERT_EQ(library.totalCount, 1);
+  library.append(MovieRecord(record("2", "Alien")));
+  writeCollectionFile(library, files());
+  EXPECT_EQ(names(), (std::vector<std::string>{"movies.tpk", "mtot.max"}));
+  EXPECT_EQ(file("movies.tpk"),
+            testing::collectionFile({record("1", "Jaws"), record("2", "Alien")}));
+}
+
+// The save of three records (one marked) over an older file runs: open, the
+// count line, two record lines, close. Each step fails in turn.
+struct SaveStep {
+  FaultOperation operation;
+  int occurrence;
+};
+const SaveStep kSaveSteps[] = {{FaultOperation::openForWriting, 1},
+                               {FaultOperation::write, 1},
+                               {FaultOperation::write, 2},
+                               {FaultOperation::write, 3},
+                               {FaultOperation::close, 1}};
+const int kErrorNumbers[] = {71, 61, 70, 72};
+
+TEST_F(LibraryFiles, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
+  const std::string old = testing::collectionFile({record("9", "Old")});
+  for (const SaveStep& step : kSaveSteps) {
+    for (int errorNumber : kErrorNumbers) {
+      given("MOVIES.TPK", old);
+      faults.clearFaults();
+      faults.failAlways(step.operation, errorNumber);
+      MovieLibrary library = libraryOf({record("1", "A"), record("2", "B"), record("3", "C")});
+      library.markDeleted(2);
+      RecordingRecovery recovery(2);  // retries twice, then gives up
+      EXPECT_THROW(writeCollectionFile(library, files(&recovery)), RecordingRecovery::GaveUp);
+      EXPECT_EQ(recovery.errors, std::vector<int>(3, errorNumber));
+      EXPECT_EQ(file("MOVIES.TPK"), old)
+          << testing::nameOf(step.operation) << " " << step.occurrence << ", error " << errorNumber;
+      EXPECT_EQ(names(), std::vector<std::string>{"MOVIES.TPK"})
+          << testing::nameOf(step.operation) << " " << step.occurrence;
+    }
+  }
+}
+
+TEST_F(LibraryFiles, ASaveRetriedAfterAFailureAtAnyStepWritesTheExactFile) {
+  const std::string expected = " 2 \r\n" + record("1", "A") + "\r\n" + record("3", "C") + "\r\n";
+  for (const SaveStep& step : kSaveSteps) {
+    for (int errorNumber : kErrorNumbers) {
+      given("MOVIES.TPK", testing::collectionFile({record("9", "Old")}));
+      faults.clearFaults();
+      int before = faults.succeeded(step.operation);
+      faults.failAt(step.operation, before + step.occurrence, errorNumber, 2);
+      MovieLibrary library = libraryOf({record("1", "A"), record("2", "B"), record("3", "C")});
+      library.markDeleted(2);
+      RecordingRecovery recovery;
+      writeCollectionFile(library, files(&recovery));
+      EXPECT_EQ(recovery.errors, std::vector<int>(2, errorNumber));
+      EXPECT_EQ(file("MOVIES.TPK"), expected)
+          << testing::nameOf(step.operation) << " " << step.occurrence << ", error " << errorNumber;
+      EXPECT_EQ(names(), std::vector<std::string>{"MOVIES.TPK"});
+      EXPECT_EQ(library.totalCount, 2);
+    }
+  }
+}
+
+TEST_F(LibraryFiles, OnlyTheFailedOperationRunsAgain) {
+  given("MOVIES.TPK", testing::collectionFile({record("9", "Old")}));
+  faults.failAt(FaultOperation::write, 2, 71);
+  MovieLibrary library = libraryOf({record("1", "A"), record("2", "B")});
+  RecordingRecovery recovery;
+  writeCollectionFile(library, files(&recovery));
+  EXPECT_EQ(faults.log(), (std::vector<std::string>{"open MOVIES.TPK", "write 5", "write 82 failed",
+                                                    "write 82", "write 82", "close"}));
+
+  // The reads too: the open is made again, and nothing else.
+  faults.failAt(FaultOperation::readFile, faults.succeeded(FaultOperation::readFile) + 1, 71);
+  MovieLibrary loaded;
+  loaded.sizeFor(50);
+  readCollectionFile(loaded, files(&recovery));
+  EXPECT_EQ(recovery.errors, (std::vector<int>{71, 71}));
+  EXPECT_EQ(loaded.totalCount, 2);
+}
+
+TEST_F(LibraryFiles, WithoutARecoveryTheErrorReachesTheCaller) {
+  faults.failAt(FaultOperation::close, 1, 61);
+  MovieLibrary library = libraryOf({record("1", "A")});
+  try {
+    writeCollectionFile(library, files());
+    FAIL() << "the save succeeded";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), 61);
+  }
+  EXPECT_FALSE(std::filesystem::exists(drive() / "MOVIES.TPK"));
+}
+
+}  // namespace
+}  // namespace marqueon

@@ -1,0 +1,97 @@
+#include "support/fault_drives.h"
+
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace marqueon::testing {
+
+namespace {
+
+class FaultFile final : public WritableFile {
+ public:
+  FaultFile(FaultDrives& drives, std::unique_ptr<WritableFile> inner)
+      : drives_(drives), inner_(std::move(inner)) {}
+
+  void write(std::string_view bytes) override {
+    drives_.enter(FaultOperation::write, "write " + std::to_string(bytes.size()));
+    inner_->write(bytes);
+    drives_.passed(FaultOperation::write);
+  }
+
+  void close() override {
+    drives_.enter(FaultOperation::close, "close");
+    inner_->close();
+    drives_.passed(FaultOperation::close);
+  }
+
+ private:
+  FaultDrives& drives_;
+  std::unique_ptr<WritableFile> inner_;
+};
+
+}  // namespace
+
+std::string_view nameOf(FaultOperation operation) {
+  switch (operation) {
+    case FaultOperation::readFile:
+      return "readFile";
+    case FaultOperation::openForWriting:
+      return "openForWriting";
+    case FaultOperation::write:
+      return "write";
+    case FaultOperation::close:
+      return "close";
+  }
+  return "?";
+}
+
+FaultDrives::FaultDrives(Drives& inner) : inner_(inner) {}
+
+FaultDrives::FaultDrives(std::unique_ptr<Drives> inner)
+    : owned_(std::move(inner)), inner_(*owned_) {}
+
+void FaultDrives::failAt(FaultOperation operation, int occurrence, int errorNumber, int times) {
+  faults_.push_back(Fault{operation, occurrence, errorNumber, times});
+}
+
+void FaultDrives::failAlways(FaultOperation operation, int errorNumber) {
+  faults_.push_back(Fault{operation, 0, errorNumber, -1});
+}
+
+int FaultDrives::succeeded(FaultOperation operation) const {
+  return succeeded_[static_cast<int>(operation)];
+}
+
+void FaultDrives::enter(FaultOperation operation, std::string entry) {
+  int index = static_cast<int>(operation);
+  for (Fault& fault : faults_) {
+    if (fault.operation != operation || fault.remaining == 0) continue;
+    if (fault.occurrence != 0 && fault.occurrence != succeeded_[index] + 1) continue;
+    if (fault.remaining > 0) --fault.remaining;
+    ++failed_;
+    log_.push_back(std::move(entry) + " failed");
+    throw RuntimeError(fault.errorNumber, "injected");
+  }
+  log_.push_back(std::move(entry));
+}
+
+void FaultDrives::passed(FaultOperation operation) {
+  ++succeeded_[static_cast<int>(operation)];
+}
+
+std::string FaultDrives::readFile(char drive, std::string_view name) {
+  enter(FaultOperation::readFile, "read " + std::string(name));
+  std::string bytes = inner_.readFile(drive, name);
+  passed(FaultOperation::readFile);
+  return bytes;
+}
+
+std::unique_ptr<WritableFile> FaultDrives::openForWriting(char drive, std::string_view name) {
+  enter(FaultOperation::openForWriting, "open " + std::string(name));
+  auto file = std::make_unique<FaultFile>(*this, inner_.openForWriting(drive, name));
+  passed(FaultOperation::openForWriting);
+  return file;
+}
+
+}  // namespace marqueon::testing
