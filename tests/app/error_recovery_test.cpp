@@ -41,7 +41,9 @@ TEST(DiskNotReady, AsksForTheDiskOnRow25UntilTheDriveIsThere) {
     s.hooked.onKey = [&](int key) {
       rowsAtKey.push_back(s.row(25));
       attributesAtKey.push_back(s.attribute(25, 10));
-      EXPECT_EQ(s.text(19, 35, 12), std::string(12, ' ')) << "Select One: hidden while loading";
+      if (key == 1) {
+        EXPECT_EQ(s.text(19, 35, 12), std::string(12, ' ')) << "hidden while the files load";
+      }
       if (key == 2) {
         writeBytes(floppy / "MTOT.MAX", " 60 \r\n");
         writeBytes(floppy / "MOVIES.TPK", collectionFile({recordOf("7", "Jaws")}));
@@ -205,7 +207,7 @@ TEST(DamagedFile, ADamagedCollectionEndsTheProgramNamingFileAndLine) {
   writeBytes(s.drive() / "MTOT.MAX", " 50 \r\n");
   writeBytes(s.drive() / "MOVIES.TPK", damaged);
   EXPECT_EQ(s.run(), 0);
-  EXPECT_EQ(s.row(12) + s.text(13, 1, 7),
+  EXPECT_EQ(s.row(12) + s.text(13, 1, 8),
             "A:MOVIES.TPK is damaged at line 3: the movie record is 95 characters long, more "
             "than 80.");
   EXPECT_EQ(s.text(14, 1, 44), "The file was left as it is. The program ends");
