@@ -1,0 +1,215 @@
+#include "platform/folder_drives.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime_error.h"
+#include "support/scenario.h"
+
+namespace marqueon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readBytes;
+using testing::writeBytes;
+
+class FolderDrivesTest : public ::testing::Test {
+ protected:
+  // Drive A: under the data folder, drive B: mapped to a folder of its own.
+  FolderDrives drivesWith(bool mapB = true) {
+    Settings settings;
+    settings.dataFolder = (data.path() / "data").string();
+    if (mapB) settings.driveFolders[1] = (data.path() / "floppy").string();
+    return FolderDrives(settings);
+  }
+  fs::path driveA() const { return data.path() / "data" / "A"; }
+  fs::path floppy() const { return data.path() / "floppy"; }
+  std::vector<std::string> names(const fs::path& folder) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  void save(Drives& drives, char drive, const char* name, const std::string& bytes) {
+    auto file = drives.openForWriting(drive, name);
+    file->write(bytes);
+    file->close();
+  }
+
+  testing::TemporaryFolder data;
+};
+
+// The error number of what the call raised, or 0.
+template <class Call>
+int errorOf(Call&& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "movies.tpk", "old");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "old");
+
+  // Replaced under its own name.
+  save(drives, 'A', "MOVIES.TPK", "new");
+  EXPECT_EQ(names(driveA()), std::vector<std::string>{"movies.tpk"});
+  EXPECT_EQ(readBytes(driveA() / "movies.tpk"), "new");
+
+  save(drives, 'A', "mtot.max", " 50 \r\n");
+  EXPECT_EQ(names(driveA()), (std::vector<std::string>{"MTOT.MAX", "movies.tpk"}));
+
+  // Where both spellings exist, the exact one is the file.
+  writeBytes(driveA() / "MOVIES.TPK", "exact");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "exact");
+  EXPECT_EQ(drives.readFile('a', "movies.tpk"), "new");
+}
+
+TEST_F(FolderDrivesTest, TheDriveFolderIsCreatedOnTheFirstWrite) {
+  FolderDrives drives = drivesWith();
+  EXPECT_EQ(drives.folderOf('A'), driveA());
+  // Reading from a drive that was never written to: the file is missing.
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX"); }), 53);
+  EXPECT_FALSE(fs::exists(data.path() / "data"));
+
+  save(drives, 'A', "MTOT.MAX", " 500 \r\n");
+  EXPECT_EQ(readBytes(driveA() / "MTOT.MAX"), " 500 \r\n");
+  struct stat status {};
+  ASSERT_EQ(stat(driveA().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 53);
+}
+
+TEST_F(FolderDrivesTest, AMappedFolderIsNeverCreatedAndIsNotReadyWhileMissing) {
+  FolderDrives drives = drivesWith();
+  EXPECT_EQ(drives.folderOf('B'), floppy());
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 71);
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 71);
+  EXPECT_FALSE(fs::exists(floppy()));
+
+  writeBytes(floppy(), "a file, not a folder");
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 71);
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 71);
+
+  fs::remove(floppy());
+  fs::create_directory(floppy());
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 53);
+  save(drives, 'B', "MTOT.MAX", " 60 \r\n");
+  EXPECT_EQ(readBytes(floppy() / "MTOT.MAX"), " 60 \r\n");
+}
+
+TEST_F(FolderDrivesTest, NothingReachesTheNameBeforeCloseAndAnUnclosedFileLeavesNoTrace) {
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MOVIES.TPK", "old");
+  {
+    auto file = drives.openForWriting('A', "MOVIES.TPK");
+    file->write("new part");
+    EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "old");
+    // Dropped without close, as when the save is abandoned.
+  }
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "old");
+  EXPECT_EQ(names(driveA()), std::vector<std::string>{"MOVIES.TPK"});
+
+  auto file = drives.openForWriting('A', "MOVIES.TPK");
+  file->write("new ");
+  file->write("file");
+  file->close();
+  file->close();  // a second close changes nothing
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new file");
+  EXPECT_EQ(names(driveA()), std::vector<std::string>{"MOVIES.TPK"});
+}
+
+TEST_F(FolderDrivesTest, AFailedWriteCanSimplyBeMadeAgain) {
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MOVIES.TPK", "old");
+  const std::string first(82, 'a');
+  const std::string second(82, 'b');
+
+  // A file size limit makes the second write stop part way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  auto file = drives.openForWriting('A', "MOVIES.TPK");
+  file->write(first);
+  rlimit limit = saved;
+  limit.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  int error = errorOf([&] { file->write(second); });
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, 61);
+
+  file->write(second);
+  file->close();
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), first + second);
+}
+
+TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MTOT.MAX", "old");
+  fs::permissions(driveA() / "MTOT.MAX", fs::perms(0640));
+  save(drives, 'A', "MTOT.MAX", "new");
+  EXPECT_EQ(fs::status(driveA() / "MTOT.MAX").permissions(), fs::perms(0640));
+
+  writeBytes(floppy() / "MOVIES.TPK", "old collection");
+  fs::create_symlink(floppy() / "MOVIES.TPK", driveA() / "MOVIES.TPK");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "old collection");
+  save(drives, 'A', "MOVIES.TPK", "new collection");
+  EXPECT_TRUE(fs::is_symlink(driveA() / "MOVIES.TPK"));
+  EXPECT_EQ(readBytes(floppy() / "MOVIES.TPK"), "new collection");
+  EXPECT_EQ(names(floppy()), std::vector<std::string>{"MOVIES.TPK"});
+}
+
+TEST_F(FolderDrivesTest, WhatCannotBeReadOrWrittenIsRefused) {
+  FolderDrives drives = drivesWith();
+  fs::create_directories(driveA() / "MOVIES.TPK");
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 70);
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MOVIES.TPK"); }), 70);
+
+  // Only drives A: to E: exist, and a name names a file in the drive's folder.
+  for (char drive : {'F', 'Z', '1', '\0'}) {
+    EXPECT_EQ(errorOf([&] { drives.readFile(drive, "MTOT.MAX"); }), 5) << drive;
+  }
+  for (const char* name : {"", ".", "..", "../MTOT.MAX", "sub/MTOT.MAX"}) {
+    EXPECT_EQ(errorOf([&] { drives.readFile('A', name); }), 5) << name;
+    EXPECT_EQ(errorOf([&] { drives.openForWriting('A', name); }), 5) << name;
+  }
+}
+
+TEST_F(FolderDrivesTest, AReadOnlyFolderOrFileIsPermissionDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MOVIES.TPK", "old");
+  writeBytes(floppy() / "MTOT.MAX", "old");
+
+  // A file that may not be written is not replaced.
+  fs::permissions(driveA() / "MOVIES.TPK", fs::perms(0444));
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MOVIES.TPK"); }), 70);
+
+  // A folder where no file may be created.
+  fs::permissions(floppy(), fs::perms(0555));
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 70);
+  EXPECT_EQ(drives.readFile('B', "MTOT.MAX"), "old");
+
+  // A file that may not be read.
+  fs::permissions(driveA() / "MOVIES.TPK", fs::perms(0200));
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 70);
+  fs::permissions(floppy(), fs::perms(0755));
+}
+
+}  // namespace
+}  // namespace marqueon
