@@ -1,0 +1,55 @@
+// The two channels that the listings print to, and the move to a print
+// column on either of them.
+//
+// The printer channel sends the listing to the printer byte for byte and
+// keeps the length of the line being printed: 0 after a line end (CR LF), one
+// more for each character of code 32 or above that the printer accepted. A
+// character that makes the line 80 characters long is followed at once by a
+// line end. Because only what reached the printer is counted, a print step
+// that failed and is run again from its start continues where the paper is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/printer.h"
+
+namespace marqueon {
+
+class Console;
+
+class PrinterChannel {
+ public:
+  static constexpr int kLineWidth = 80;
+
+  explicit PrinterChannel(Printer& printer) : printer_(printer) {}
+
+  // Sends the text; on a failure the RuntimeError of the printer passes on,
+  // and the line length counts what the printer took.
+  void printText(std::string_view text);
+  // CR LF. After a failure between the two bytes, the next line end sends
+  // only the LF, so a line end that is tried again makes exactly one.
+  void lineEnd();
+
+  // The characters on the current line (0 to 79).
+  int lineLength() const { return lineLength_; }
+  // The column (1 to 80) at which the next character would be printed.
+  int column() const { return lineLength_ + 1; }
+
+ private:
+  // Sends bytes and counts the characters the printer accepted.
+  void send(std::string_view bytes);
+
+  Printer& printer_;
+  int lineLength_ = 0;
+  bool carriageReturned_ = false;  // CR sent, LF still owed
+};
+
+// Moves the print position to column n (1 to 80): when the next character
+// would be printed at column c <= n, prints n - c blanks; when the line has
+// passed column n, ends the line and prints n - 1 blanks. On the screen c is
+// the cursor column, beyond 80 while a line end is pending.
+void printTab(Console& console, int n);
+void printTab(PrinterChannel& channel, int n);
+
+}  // namespace marqueon

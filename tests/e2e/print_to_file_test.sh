@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real program prints its master list to a file named by MARQUEON_LPT1:
+# option 4, the printer, a key at the set-up prompt; the listing is appended
+# to what the file held, byte for byte, and the main menu comes back.
+set -euo pipefail
+program=$1
+socket="marqueon-print-to-file-$$"
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# TEXT padded with "-" to WIDTH characters, as the program stores a field.
+field() {
+  local fill
+  fill=$(printf '%*s' "$2" '' | tr ' ' '-')
+  printf '%s' "$1${fill:${#1}}"
+}
+# One stored record: tape, title, rating, run time, category, on loan to.
+record() {
+  printf '%s%s%s%s%s-%s--' "$(field "$1" 3)" "$(field "$2" 40)" "$(field "$3" 4)" \
+    "$(field "$4" 4)" "$(field "$5" 12)" "$(field "$6" 14)"
+}
+# A printed line: pairs of column and text, blanks before each text.
+placed() {
+  local line=""
+  while (($# > 0)); do
+    line=$(printf '%-*s' $(($1 - 1)) "$line")$2
+    shift 2
+  done
+  printf '%s' "$line"
+}
+printed() {
+  local r=$1
+  placed 3 "${r:0:3}" 9 "${r:3:40}" 52 "${r:43:4}" 60 "${r:47:4}" 68 "${r:51:12}"
+}
+
+records=(
+  "$(record 007 'Jaws' 'PG' '124' 'Horror' 'Sam')"
+  "$(record 042 'The Long Goodbye' 'R' '112' 'Mystery' '')"
+  "$(record 123 'Casablanca' '' '102' 'Drama' '')"
+)
+mkdir -p "$work/data/A"
+printf ' 50 \r\n' >"$work/data/A/MTOT.MAX"
+{
+  printf ' %d \r\n' "${#records[@]}"
+  for r in "${records[@]}"; do printf '%s\r\n' "$r"; done
+} >"$work/data/A/MOVIES.TPK"
+printf 'earlier job\r\n' >"$work/listing.prn"
+
+dashes=$(printf '%*s' 79 '' | tr ' ' '-')
+{
+  printf 'earlier job\r\n'
+  printf '\r\n\r\n\r\n'
+  printf '%s\r\n' "$(placed 2 'Tape #' 23 'Movie Title' 51 'Rating' 60 'RunTm' 69 'Catagory')"
+  printf '%s\r\n' "$dashes"
+  for r in "${records[@]}"; do printf '%s\r\n' "$(printed "$r")"; done
+  printf '%s\r\n' "$dashes"
+  printf '%s\r\n' "$(placed 60 'Total Movies = ') 3 "
+} >"$work/expected.prn"
+
+printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
+  "MARQUEON_DATA='$work/data' MARQUEON_SOUND=silent MARQUEON_LPT1='$work/listing.prn' '$program'; echo \$? >'$work/exit-code'; sleep 120"
+
+screen() { tmux -L "$socket" capture-pane -p; }
+wait_for() {
+  for _ in $(seq 200); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "never shown: $1" >&2
+  screen >&2
+  exit 1
+}
+
+wait_for "<S>ound is On"
+tmux -L "$socket" send-keys "4"
+wait_for "2.  Print Master List on PRINTER"
+tmux -L "$socket" send-keys "2"
+wait_for "<Q>uit to Menu..."
+tmux -L "$socket" send-keys "x"
+wait_for "Select One:"
+wait_for "<S>ound is On"
+cmp "$work/expected.prn" "$work/listing.prn"
+
+tmux -L "$socket" send-keys "5"
+wait_for "Thank you for using the Marqueon V3.20"
+for _ in $(seq 200); do
+  [[ -s "$work/exit-code" ]] && break
+  sleep 0.1
+done
+[[ "$(cat "$work/exit-code")" == 0 ]]
+echo "print to file: ok"
