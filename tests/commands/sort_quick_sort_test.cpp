@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/quick_sort.h"
@@ -216,7 +217,7 @@ class NestedReference {
     }
     const int r = randomIndex(lo, hi);
     std::swap(at(r), at(hi));
-    const std::string pivot = keyOf(hi);
+    const std::string pivot(keyOf(hi));
     int i = 0;
     int j = 0;
     for (;;) {
@@ -244,11 +245,11 @@ class NestedReference {
 
  private:
   std::string& at(int position) { return records_[static_cast<std::size_t>(position - 1)]; }
-  std::string keyOf(int position) {
-    return at(position).substr(static_cast<std::size_t>(key_.start - 1),
-                               static_cast<std::size_t>(key_.length));
+  std::string_view keyOf(int position) {
+    return std::string_view(at(position))
+        .substr(static_cast<std::size_t>(key_.start - 1), static_cast<std::size_t>(key_.length));
   }
-  static int compare(const std::string& a, const std::string& b) {
+  static int compare(std::string_view a, std::string_view b) {
     for (std::size_t k = 0; k < a.size(); ++k) {
       const auto x = static_cast<unsigned char>(a[k]);
       const auto y = static_cast<unsigned char>(b[k]);
@@ -265,6 +266,12 @@ class NestedReference {
   SortKey key_;
   std::uint32_t& state_;
 };
+
+// The nesting that the loop form must stay within for n records: each nested
+// range holds at most half of the one around it.
+int nestingBound(int n) {
+  return n < 2 ? 1 : static_cast<int>(std::log2(n)) + 2;
+}
 
 // Records with few distinct keys (so equal keys abound) and a serial number in
 // the on-loan field, so that every record can be told from every other.
@@ -295,48 +302,32 @@ TEST(QuickSort, LoopFormMatchesTheNestedFormRecordForRecordAndDrawForDraw) {
     // Three sorts in a row on each collection, the generator running on.
     for (SortKey key : {kTapeNumberKey, kTitleKey, kTapeNumberKey}) {
       NestedReference(reference, key, referenceState).quickSort(1, n);
-      sortAll(library, key, state);
+      const int depth = sortAll(library, key, state);
       ASSERT_EQ(recordsOf(library), reference) << n << " records, key at " << key.start;
       ASSERT_EQ(state, referenceState) << n << " records, key at " << key.start;
+      ASSERT_LE(depth, nestingBound(n)) << n << " records, key at " << key.start;
     }
   }
 }
 
 TEST(QuickSort, NestingStaysLogarithmicWhereTheNestedFormRunsDeep) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> records;
-  };
   std::vector<std::string> sameTape;
-  std::vector<std::string> ascending;
-  std::vector<std::string> descending;
-  for (int k = 0; k < 999; ++k) {
-    sameTape.push_back(recordOf("7", "Title " + std::to_string(k)));
-    ascending.push_back(recordOf(std::to_string(k), "Up"));
-    descending.push_back(recordOf(std::to_string(998 - k), "Down"));
-  }
-  const std::vector<Case> cases = {
-      {"999 equal keys", sameTape}, {"ascending", ascending}, {"descending", descending}};
-  const int bound = static_cast<int>(std::log2(999.0)) + 2;
+  for (int k = 0; k < 999; ++k) sameTape.push_back(recordOf("7", "Title " + std::to_string(k)));
+  MovieLibrary library = libraryOf(sameTape);
+  std::uint32_t state = kRandomStart;
+  const int depth = sortAll(library, kTapeNumberKey, state);
+  EXPECT_GE(depth, 1);
+  EXPECT_LE(depth, nestingBound(999));
 
-  for (const Case& c : cases) {
-    MovieLibrary library = libraryOf(c.records);
-    std::uint32_t state = kRandomStart;
-    const int depth = sortAll(library, kTapeNumberKey, state);
-    EXPECT_GE(depth, 1) << c.name;
-    EXPECT_LE(depth, bound) << c.name;
-
-    std::vector<std::string> reference = c.records;
-    std::uint32_t referenceState = kRandomStart;
-    NestedReference nested(reference, kTapeNumberKey, referenceState);
-    nested.quickSort(1, 999);
-    EXPECT_EQ(recordsOf(library), reference) << c.name;
-    if (c.records == sameTape) {
-      // Every partition of equal keys leaves the pivot at the top and all the
-      // other records below it: the nested form goes one level per record.
-      EXPECT_GE(nested.deepest, 990) << c.name;
-    }
-  }
+  // Every partition of equal keys leaves the pivot at the top and all the
+  // other records below it: nested calls for both parts go one level deeper
+  // per record, and give the same order.
+  std::uint32_t referenceState = kRandomStart;
+  NestedReference nested(sameTape, kTapeNumberKey, referenceState);
+  nested.quickSort(1, 999);
+  EXPECT_GE(nested.deepest, 990);
+  EXPECT_EQ(recordsOf(library), sameTape);
+  EXPECT_EQ(state, referenceState);
 }
 
 }  // namespace
