@@ -70,7 +70,7 @@ TEST(DiskNotReady, AsksForTheDiskOnRow25UntilTheDriveIsThere) {
 TEST(DiskNotReady, DuringASaveTheNoticeStaysAndTheSaveGoesOnAfterTheKey) {
   RigScenario s;
   startAtMainMenu(s);
-  s.faulty->failNext(FileOperation::write, "MOVIES.TPK", 71);
+  s.faulty->failAt(FaultOperation::write, 1, 71);  // the count line
   std::string noticeAtKey;
   std::string row25AtKey;
   s.hooked.onKey = [&](int) {
@@ -145,7 +145,7 @@ TEST(OtherErrors, QuitEndsTheProgramAndTheOldCollectionStaysWhole) {
   RigScenario s;
   startAtMainMenu(s);
   const std::string before = s.file("MOVIES.TPK");
-  s.faulty->failNext(FileOperation::close, "MOVIES.TPK", 61, 5);
+  s.faulty->failAt(FaultOperation::close, 1, 61, 5);
   Program& program = s.program();
   MovieRecord added = newMovieRecord();
   writeField(added, 4, 40, "Alien");
@@ -188,7 +188,7 @@ TEST(OtherErrors, AnEmptyCapacityFileOffersRetryOrQuitAndIsLeftAsItIs) {
 
 TEST(RecoveryFailure, AnErrorInsideTheRecoveryEndsTheProgramNamingIt) {
   RigScenario s;
-  s.faulty->failNext(FileOperation::open, "MTOT.MAX", 71);
+  s.faulty->failAt(FaultOperation::openForWriting, 1, 71);  // MTOT.MAX
   s.terminal.typeLine("100");
   EXPECT_EQ(s.run("AC"), 0);
   EXPECT_EQ(s.row(12), line("Error 71 (Disk not ready) while recovering from an error."));

@@ -1,7 +1,7 @@
 // Helpers for whole-program scenarios of the program flow: a terminal that
 // runs a step of the test when a key is taken (a disk put in while the
-// program waits), drives that fail chosen operations, and a scenario rebuilt
-// around them.
+// program waits), and a scenario whose program sees it and drives that fail
+// chosen operations.
 #pragma once
 
 #include <functional>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drives.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal.h"
+#include "support/fault_drives.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {
@@ -51,67 +51,6 @@ class HookedTerminal final : public Terminal {
   int taken_ = 0;
 };
 
-enum class FileOperation { read, open, write, close };
-
-// Drives that pass every operation to the drives under them, except the ones
-// told to fail: the next `count` operations of one kind on one file raise the
-// error number, then the operation works again.
-class FaultyDrives final : public Drives {
- public:
-  explicit FaultyDrives(Drives& inner) : inner_(inner) {}
-
-  void failNext(FileOperation operation, std::string name, int errorNumber, int count = 1) {
-    faults_.push_back({operation, std::move(name), errorNumber, count});
-  }
-
-  std::string readFile(char drive, std::string_view name) override {
-    raiseIfFailing(FileOperation::read, name);
-    return inner_.readFile(drive, name);
-  }
-  std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
-    raiseIfFailing(FileOperation::open, name);
-    return std::make_unique<File>(*this, std::string(name), inner_.openForWriting(drive, name));
-  }
-
- private:
-  struct Fault {
-    FileOperation operation;
-    std::string name;
-    int errorNumber;
-    int count;
-  };
-  class File final : public WritableFile {
-   public:
-    File(FaultyDrives& drives, std::string name, std::unique_ptr<WritableFile> inner)
-        : drives_(drives), name_(std::move(name)), inner_(std::move(inner)) {}
-    void write(std::string_view bytes) override {
-      drives_.raiseIfFailing(FileOperation::write, name_);
-      inner_->write(bytes);
-    }
-    void close() override {
-      drives_.raiseIfFailing(FileOperation::close, name_);
-      inner_->close();
-    }
-
-   private:
-    FaultyDrives& drives_;
-    std::string name_;
-    std::unique_ptr<WritableFile> inner_;
-  };
-
-  void raiseIfFailing(FileOperation operation, std::string_view name) {
-    for (Fault& fault : faults_) {
-      if (fault.operation == operation && fault.name == name && fault.count > 0) {
-        --fault.count;
-        throw RuntimeError(fault.errorNumber);
-      }
-    }
-  }
-
-  Drives& inner_;
-  std::vector<Fault> faults_;
-};
-
 // A scenario whose program sees the hooked terminal and the faulty drives.
 class RigScenario : public Scenario {
  public:
@@ -119,12 +58,12 @@ class RigScenario : public Scenario {
   // Builds the drives again from `settings` (after a change to them).
   void rebuild() {
     drives = std::make_unique<FolderDrives>(settings);
-    faulty = std::make_unique<FaultyDrives>(*drives);
+    faulty = std::make_unique<FaultDrives>(*drives);
     platform = std::make_unique<Platform>(Platform{hooked, clock, sound, *faulty, printer});
   }
 
   HookedTerminal hooked{terminal};
-  std::unique_ptr<FaultyDrives> faulty;
+  std::unique_ptr<FaultDrives> faulty;
 };
 
 }  // namespace marqueon::testing
