@@ -23,10 +23,7 @@ constexpr std::array<FrameCharacters, 5> kFrames{{
     {0xD5, 0xCD, 0xB8, 0xB3, 0xD4, 0xCD, 0xBE},
 }};
 
-struct Corners {
-  int left, top, right, bottom;
-  bool operator==(const Corners&) const = default;
-};
+using Corners = BoxInside;
 
 struct BoxLook {
   std::string_view title;
@@ -97,7 +94,7 @@ int stepTowards(int current, int target, int step) {
 
 // The boxes that opening from the centre paints, smallest first; the last
 // is the box itself.
-std::vector<Corners> openingFrames(const Corners& target) {
+std::vector<Corners> framesOpening(const Corners& target) {
   const int halfWidth = (target.right - target.left) / 2;
   const int halfHeight = (target.bottom - target.top) / 2;
   Corners current{target.left + halfWidth, target.top + halfHeight, target.right - halfWidth,
@@ -124,15 +121,18 @@ void drawBox(TextScreen& screen, int left, int top, int right, int bottom, std::
                      makeAttribute(byteOf(foreground), byteOf(background)),
                      static_cast<std::uint8_t>(foreground & 15)};
   if (mode & 1) {
-    for (const Corners& frame : openingFrames(box)) paintBox(screen, frame, look);
+    for (const Corners& frame : framesOpening(box)) paintBox(screen, frame, look);
   } else {
     paintBox(screen, box, look);
   }
 }
 
+std::vector<BoxInside> openingFrames(int left, int top, int right, int bottom) {
+  return framesOpening(Corners{byteOf(left), byteOf(top), byteOf(right), byteOf(bottom)});
+}
+
 int openingFrameCount(int left, int top, int right, int bottom) {
-  const Corners box{byteOf(left), byteOf(top), byteOf(right), byteOf(bottom)};
-  return static_cast<int>(openingFrames(box).size());
+  return static_cast<int>(openingFrames(left, top, right, bottom).size());
 }
 
 }  // namespace marqueon

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/text_screen.h"
 
@@ -18,5 +19,17 @@ void drawBox(TextScreen& screen, int left, int top, int right, int bottom, std::
 
 // How many frames drawBox paints when it opens a box from its centre.
 int openingFrameCount(int left, int top, int right, int bottom);
+
+// The inside of one box that drawBox paints.
+struct BoxInside {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const BoxInside&) const = default;
+};
+// The insides of the frames that opening a box from its centre paints, in
+// order; the last is the box itself.
+std::vector<BoxInside> openingFrames(int left, int top, int right, int bottom);
 
 }  // namespace marqueon

@@ -1,0 +1,38 @@
+// Screens as pictures for golden tests: a console on the headless machine,
+// the glyphs of a stretch of a row as UTF-8, and its attributes through a
+// legend of one letter per attribute.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/headless.h"
+#include "platform/text_screen.h"
+#include "screen/console.h"
+
+namespace marqueon::testing {
+
+// A console with scripted keys, a virtual clock and recorded tones.
+struct ConsoleRig {
+  VirtualClock clock;
+  ScriptedTerminal terminal{clock};
+  RecordingSound sound{clock};
+  Console console{terminal, clock, sound};
+};
+
+// The glyphs of `length` cells of the row from the column (the whole row by
+// default).
+std::string glyphs(const TextScreen& screen, int row, int column = 1,
+                   int length = TextScreen::kColumns);
+
+// One letter per cell for its attribute, from the legend; '?' for an
+// attribute the legend lacks.
+std::string attributes(const TextScreen& screen, int row, int column, int length,
+                       const std::map<std::uint8_t, char>& legend);
+
+// Fills every cell of the screen with a character in an attribute.
+void fillScreen(TextScreen& screen, std::uint8_t character, std::uint8_t attribute);
+
+}  // namespace marqueon::testing
