@@ -1,0 +1,411 @@
+#include "platform/terminal/ncurses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <langinfo.h>
+#include <ncurses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/code_page_437.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_diff.h"
+#include "platform/terminal/screen_reprint.h"
+#include "platform/terminal/terminal_restore.h"
+
+namespace marqueon {
+namespace {
+
+// DECSCUSR shapes: blinking underline while overwriting, blinking block while
+// inserting (the terminal's nearest to the PC's half-height block), 0 for the
+// user's own shape.
+constexpr int kUnderlineShape = 3;
+constexpr int kBlockShape = 1;
+
+std::int64_t steadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+std::string shapeSequence(const std::string& format, int shape) {
+  if (format.empty()) return {};
+  const char* text = tiparm(format.c_str(), shape);
+  return text != nullptr ? text : std::string();
+}
+
+// Glyphs drawn as Unicode need a UTF-8 character type; a terminal program in
+// the C locale gets the C library's UTF-8 one.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+std::vector<KeySequence> keySequencesOfTerminal() {
+  std::vector<KeySequence> sequences;
+  for (const KeyCapability& key : keyCapabilities()) {
+    std::string bytes = capability(key.name);
+    // Only sequences that begin with Escape: a terminal whose Backspace or
+    // Enter is named here sends plain control codes, which decode as they are.
+    if (bytes.size() >= 2 && bytes[0] == '\x1b') sequences.push_back({std::move(bytes), key.key});
+  }
+  for (KeySequence& standard : standardKeySequences()) sequences.push_back(std::move(standard));
+  return sequences;
+}
+
+enum class CursorLook { unknown, hidden, underline, block };
+
+}  // namespace
+
+struct NcursesTerminal::State : CellSink {
+  int inputFd = 0;
+  int outputFd = 1;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  SCREEN* screen = nullptr;
+  ColourDepth depth = ColourDepth::none;
+  KeyDecoder decoder;
+  ScreenDiff diff;
+  TextScreen latest;
+  CursorView latestCursor;
+  bool haveLatest = false;
+  bool tooSmall = false;
+  bool closed = false;
+  CursorLook shownLook = CursorLook::unknown;
+  std::string hideCursor, showCursor, strongCursor, shapeFormat;
+
+  explicit State(std::vector<KeySequence> sequences) : decoder(std::move(sequences)) {}
+
+  void putCell(int row, int column, const Cell& cell) override {
+    const CellStyle style = styleOf(cell.attribute, depth);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) attributes |= A_BOLD;
+    if (style.blink) attributes |= A_BLINK;
+    if (style.reverse) attributes |= A_REVERSE;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.character)), L'\0'};
+    cchar_t wide{};
+    setcchar(&wide, text, attributes, colourPair(cell.attribute), nullptr);
+    mvwadd_wchnstr(stdscr, row - 1, column - 1, &wide, 1);
+  }
+
+  // Pair 0 is light grey on black, the colours of most of the program's cells;
+  // every other foreground and background has a pair of its own.
+  short colourPair(std::uint8_t attribute) const {
+    const int foreground = attribute & 15, background = (attribute >> 4) & 7;
+    switch (depth) {
+      case ColourDepth::sixteen:
+        return static_cast<short>((background * 16 + foreground) ^ 7);
+      case ColourDepth::eight:
+        return static_cast<short>((background * 8 + (foreground & 7)) ^ 7);
+      case ColourDepth::none:
+        break;
+    }
+    return 0;
+  }
+
+  void setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+      depth = ColourDepth::sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      depth = ColourDepth::eight;
+    } else {
+      return;
+    }
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    const int foregrounds = depth == ColourDepth::sixteen ? 16 : 8;
+    for (int background = 0; background < 8; ++background) {
+      for (int foreground = 0; foreground < foregrounds; ++foreground) {
+        const auto pair = static_cast<short>((background * foregrounds + foreground) ^ 7);
+        if (pair == 0) continue;
+        init_pair(pair, static_cast<short>(terminalColour(foreground)),
+                  static_cast<short>(terminalColour(background)));
+      }
+    }
+  }
+
+  void writeNow(const std::string& bytes) const {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t written = ::write(outputFd, bytes.data() + done, bytes.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
+  CursorLook lookOf(const CursorView& cursor) const {
+    if (!cursor.visible) return CursorLook::hidden;
+    return cursor.insertShape ? CursorLook::block : CursorLook::underline;
+  }
+
+  std::string cursorBytes(CursorLook look) const {
+    switch (look) {
+      case CursorLook::hidden:
+        return hideCursor;
+      case CursorLook::underline:
+        return shapeSequence(shapeFormat, kUnderlineShape) + showCursor;
+      case CursorLook::block:
+        if (shapeFormat.empty()) return showCursor + strongCursor;
+        return shapeSequence(shapeFormat, kBlockShape) + showCursor;
+      case CursorLook::unknown:
+        break;
+    }
+    return {};
+  }
+
+  bool fits() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns; }
+
+  void showNotice() {
+    werase(stdscr);
+    const std::string lines[] = {
+        "This program needs a terminal of 80 columns and 25 lines.",
+        "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
+            " lines: please enlarge it.",
+    };
+    const int top = LINES / 2 - 1;
+    for (int i = 0; i < 2; ++i) {
+      const int length = static_cast<int>(lines[i].size());
+      const int column = length < COLS ? (COLS - length) / 2 : 0;
+      if (top + i >= 0 && top + i < LINES) {
+        mvwaddnstr(stdscr, top + i, column, lines[i].c_str(), COLS - column);
+      }
+    }
+    if (shownLook != CursorLook::hidden) writeNow(hideCursor);
+    shownLook = CursorLook::hidden;
+    wnoutrefresh(stdscr);
+    doupdate();
+    tooSmall = true;
+    diff.invalidate();
+  }
+
+  void render() {
+    if (!fits()) {
+      showNotice();
+      return;
+    }
+    if (tooSmall) {
+      tooSmall = false;
+      werase(stdscr);
+      diff.invalidate();
+    }
+    diff.update(latest, *this);
+    const CursorLook look = lookOf(latestCursor);
+    const bool lookChanged = look != shownLook;
+    if (lookChanged && look == CursorLook::hidden) writeNow(cursorBytes(look));
+    wmove(stdscr, latestCursor.row - 1, latestCursor.column - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (lookChanged && look != CursorLook::hidden) writeNow(cursorBytes(look));
+    shownLook = look;
+  }
+
+  void resized() {
+    winsize size{};
+    if (::ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    diff.invalidate();
+    if (haveLatest) {
+      render();
+    } else if (!fits()) {
+      showNotice();
+    }
+  }
+
+  // Reads what the terminal has sent; false when it waited `timeoutMs`
+  // without anything (-1: no limit).
+  void readInput(int timeoutMs) {
+    const int wake = terminal_restore::resizeNotifications();
+    pollfd fds[2] = {{inputFd, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(fds, wake >= 0 ? 2 : 1, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) return;
+      throw std::runtime_error(std::string("cannot read the keyboard: ") + std::strerror(errno));
+    }
+    if (wake >= 0 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (::read(wake, drain, sizeof drain) > 0) {
+      }
+      resized();
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char bytes[256];
+      const ssize_t count = ::read(inputFd, bytes, sizeof bytes);
+      if (count > 0) {
+        decoder.feed(std::string_view(bytes, static_cast<std::size_t>(count)), steadyMicros());
+      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        throw std::runtime_error("the terminal has closed");
+      }
+    }
+    decoder.expire(steadyMicros());
+  }
+
+  // The next key decoded, ringing the bell for each refused character.
+  std::optional<std::string> takeKey() {
+    while (decoder.hasKey()) {
+      DecodedKey key = decoder.takeKey();
+      if (!key.refused) return std::move(key.text);
+      ::beep();
+    }
+    return std::nullopt;
+  }
+
+  int millisecondsToDeadline() const {
+    const std::optional<std::int64_t> deadline = decoder.deadline();
+    if (!deadline) return -1;
+    const std::int64_t left = *deadline - steadyMicros();
+    return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+  }
+};
+
+NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName) {
+  useUtf8Characters();
+  terminal_restore::arm(inputFd, outputFd);
+  try {
+    const int inputCopy = ::dup(inputFd), outputCopy = ::dup(outputFd);
+    FILE* in = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+    FILE* out = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
+    if (in == nullptr || out == nullptr) {
+      if (in != nullptr) std::fclose(in);
+      if (out != nullptr) std::fclose(out);
+      throw std::runtime_error("cannot open the terminal");
+    }
+    use_tioctl(TRUE);
+    SCREEN* screen = newterm(termName, out, in);
+    if (screen == nullptr) {
+      std::fclose(in);
+      std::fclose(out);
+      const char* name = termName != nullptr ? termName : std::getenv("TERM");
+      throw std::runtime_error(std::string("unknown terminal type \"") +
+                               (name != nullptr ? name : "") + "\" (see TERM)");
+    }
+    set_term(screen);
+    state_ = std::make_unique<State>(keySequencesOfTerminal());
+    State& s = *state_;
+    s.inputFd = inputFd;
+    s.outputFd = outputFd;
+    s.in = in;
+    s.out = out;
+    s.screen = screen;
+    s.hideCursor = capability("civis");
+    s.showCursor = capability("cnorm");
+    s.strongCursor = capability("cvvis");
+    s.shapeFormat = capability("Ss");
+    terminal_restore::setResetBytes(
+        capability("sgr0") + capability("op") + s.showCursor + shapeSequence(s.shapeFormat, 0),
+        capability("rmkx") + capability("rmcup"));
+    raw();
+    noecho();
+    nonl();
+    meta(stdscr, TRUE);
+    keypad(stdscr, TRUE);  // the keys send the sequences the description names
+    intrflush(stdscr, FALSE);
+    typeahead(-1);  // a present always draws the whole change, even with keys waiting
+    scrollok(stdscr, FALSE);
+    s.setUpColours();
+  } catch (...) {
+    if (state_ && state_->screen != nullptr) {
+      endwin();
+      delscreen(state_->screen);
+    }
+    terminal_restore::restoreAfterLeaving();
+    throw;
+  }
+}
+
+NcursesTerminal::~NcursesTerminal() {
+  close(std::uncaught_exceptions() > 0);
+}
+
+ColourDepth NcursesTerminal::colourDepth() const {
+  return state_->depth;
+}
+
+void NcursesTerminal::present(const TextScreen& screen, const CursorView& cursor) {
+  State& s = *state_;
+  if (s.closed) return;
+  s.latest = screen;
+  s.latestCursor = cursor;
+  s.haveLatest = true;
+  s.render();
+  terminal_restore::setFinalScreen(reprintScreen(screen, cursor, s.depth));
+}
+
+std::string NcursesTerminal::pollKey() {
+  State& s = *state_;
+  if (auto key = s.takeKey()) return *key;
+  s.readInput(0);
+  if (auto key = s.takeKey()) return *key;
+  return {};
+}
+
+std::string NcursesTerminal::waitKey() {
+  State& s = *state_;
+  for (;;) {
+    if (auto key = s.takeKey()) return *key;
+    s.readInput(s.millisecondsToDeadline());
+  }
+}
+
+void NcursesTerminal::flushKeys() {
+  State& s = *state_;
+  ::tcflush(s.inputFd, TCIFLUSH);
+  pollfd input = {s.inputFd, POLLIN, 0};
+  char bytes[256];
+  while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) {
+    if (::read(s.inputFd, bytes, sizeof bytes) <= 0) break;
+  }
+  s.decoder.clear();
+}
+
+void NcursesTerminal::bell() {
+  ::beep();
+}
+
+void NcursesTerminal::windowResized() {
+  state_->resized();
+}
+
+void NcursesTerminal::close(bool cursorBelow) {
+  if (!state_ || state_->closed) return;
+  State& s = *state_;
+  s.closed = true;
+  endwin();
+  std::string final;
+  if (s.haveLatest) {
+    CursorView cursor = s.latestCursor;
+    if (cursorBelow) cursor = {TextScreen::kRows, 1, true, false};
+    final = reprintScreen(s.latest, cursor, s.depth);
+    if (cursorBelow) final += "\r\n";
+  }
+  terminal_restore::setFinalScreen(std::move(final));
+  terminal_restore::restoreAfterLeaving();
+  delscreen(s.screen);
+  s.screen = nullptr;
+  std::fclose(s.in);
+  std::fclose(s.out);
+}
+
+}  // namespace marqueon

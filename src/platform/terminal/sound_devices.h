@@ -1,0 +1,60 @@
+// The sound sinks that MARQUEON_SOUND chooses between: "auto" (the sound card
+// through ALSA when one opens, else silence), "silent", and "wav:PATH" (every
+// tone appended to a WAV file). The program's clock decides when tones start
+// and how long they last; a sink only makes them heard.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/sound.h"
+
+namespace marqueon {
+
+inline constexpr int kSampleRate = 44100;
+
+// Throws std::invalid_argument for a setting that is none of the three, and
+// std::runtime_error when the WAV file cannot be written.
+std::unique_ptr<Sound> makeSound(const std::string& setting);
+
+// Samples of a square wave of `frequency` Hz starting at sample `first` of
+// the tone (0 and frequencies the sample rate cannot carry give silence).
+void renderSquareWave(int frequency, std::int64_t first, std::span<std::int16_t> samples);
+// How many samples a tone of lengthMicros lasts.
+std::int64_t samplesFor(std::int64_t lengthMicros);
+
+class SilentSound final : public Sound {
+ public:
+  void play(int, std::int64_t) override {}
+  void silence() override {}
+};
+
+// Every tone appended as 16-bit mono PCM at 44100 Hz, for its whole length,
+// pauses as silence; the header is brought up to date after each tone, so the
+// file is a valid WAV at any moment.
+class WavSound final : public Sound {
+ public:
+  explicit WavSound(const std::string& path);
+  ~WavSound() override;
+  WavSound(const WavSound&) = delete;
+  WavSound& operator=(const WavSound&) = delete;
+
+  void play(int frequency, std::int64_t lengthMicros) override;
+  // A tone in the file always has its whole length.
+  void silence() override {}
+
+ private:
+  void writeHeader();
+  std::FILE* file_ = nullptr;
+  std::uint32_t dataBytes_ = 0;
+};
+
+// The sound card through ALSA, or nullptr when none opens (nothing is
+// printed). A background thread writes the square wave of the tone given
+// last; a new tone or silence() cuts the one sounding.
+std::unique_ptr<Sound> openSoundCard();
+
+}  // namespace marqueon

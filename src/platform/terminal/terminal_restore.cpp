@@ -1,0 +1,189 @@
+#include "platform/terminal/terminal_restore.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace marqueon::terminal_restore {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr int kMaxSignal = 65;
+
+// Everything a signal handler may touch. Written by the main thread only while
+// the handlers could not use it yet, or through the double buffer.
+struct State {
+  std::atomic<bool> armed{false};
+  std::atomic<bool> restored{false};
+  int inputFd = -1;
+  int outputFd = -1;
+  termios savedModes{};
+  std::string displayReset;
+  std::string screenExit;
+  std::atomic<bool> resetReady{false};
+  std::string finalScreens[2];
+  std::atomic<int> finalIndex{0};
+  int resizePipe[2] = {-1, -1};
+  struct sigaction previous[kMaxSignal] {};
+  bool installed[kMaxSignal]{};
+  bool atExitRegistered = false;
+};
+
+State& state() {
+  static State* instance = new State();  // never destroyed: handlers may run at exit
+  return *instance;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+// Safe in a signal handler: writes and tcsetattr only.
+void restore(bool includeScreenExit) {
+  State& s = state();
+  if (!s.armed.load() || s.restored.exchange(true)) return;
+  const int savedErrno = errno;
+  if (s.resetReady.load()) {
+    writeAll(s.outputFd, s.displayReset);
+    if (includeScreenExit) writeAll(s.outputFd, s.screenExit);
+  }
+  writeAll(s.outputFd, s.finalScreens[s.finalIndex.load()]);
+  ::tcsetattr(s.inputFd, TCSADRAIN, &s.savedModes);
+  errno = savedErrno;
+}
+
+void onEndingSignal(int signal) {
+  restore(true);
+  // End as the signal ends a program, with the action in force before ours.
+  ::sigaction(signal, &state().previous[signal], nullptr);
+  ::raise(signal);
+}
+
+void onCrash(int signal, siginfo_t* info, void*) {
+  restore(true);
+  ::sigaction(signal, &state().previous[signal], nullptr);
+  // A real fault happens again when the handler returns; a sent signal does not.
+  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  const char byte = 'w';
+  if (state().resizePipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t ignored = ::write(state().resizePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void atExit() {
+  restore(true);
+}
+
+void install(int signal, void (*handler)(int), void (*infoHandler)(int, siginfo_t*, void*)) {
+  State& s = state();
+  struct sigaction previous {};
+  ::sigaction(signal, nullptr, &previous);
+  // A signal the caller chose to ignore (nohup) stays ignored.
+  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  if (infoHandler != nullptr) {
+    action.sa_sigaction = infoHandler;
+    action.sa_flags = SA_SIGINFO;
+  } else {
+    action.sa_handler = handler;
+    action.sa_flags = signal == SIGWINCH ? SA_RESTART : 0;
+  }
+  ::sigaction(signal, &action, &s.previous[signal]);
+  s.installed[signal] = true;
+}
+
+}  // namespace
+
+void arm(int inputFd, int outputFd) {
+  State& s = state();
+  if (s.armed.load()) throw std::logic_error("the terminal is taken over twice");
+  termios modes{};
+  if (::tcgetattr(inputFd, &modes) != 0)
+    throw std::runtime_error("cannot read the terminal's modes");
+  s.inputFd = inputFd;
+  s.outputFd = outputFd;
+  s.savedModes = modes;
+  s.resetReady.store(false);
+  s.displayReset.clear();
+  s.screenExit.clear();
+  s.finalScreens[0].clear();
+  s.finalScreens[1].clear();
+  s.finalIndex.store(0);
+  if (::pipe2(s.resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot create the window-size pipe");
+  }
+  s.restored.store(false);
+  s.armed.store(true);
+  for (int signal : kEndingSignals) install(signal, onEndingSignal, nullptr);
+  for (int signal : kCrashSignals) install(signal, nullptr, onCrash);
+  install(SIGWINCH, onResize, nullptr);
+  if (!s.atExitRegistered) {
+    std::atexit(atExit);
+    s.atExitRegistered = true;
+  }
+}
+
+void setResetBytes(std::string displayReset, std::string screenExit) {
+  State& s = state();
+  s.resetReady.store(false);
+  s.displayReset = std::move(displayReset);
+  s.screenExit = std::move(screenExit);
+  s.resetReady.store(true);
+}
+
+void setFinalScreen(std::string bytes) {
+  State& s = state();
+  const int spare = 1 - s.finalIndex.load();
+  s.finalScreens[spare] = std::move(bytes);
+  s.finalIndex.store(spare);
+}
+
+void restoreAfterLeaving() {
+  restore(false);
+  disarm();
+}
+
+void disarm() {
+  State& s = state();
+  for (int signal = 1; signal < kMaxSignal; ++signal) {
+    if (!s.installed[signal]) continue;
+    ::sigaction(signal, &s.previous[signal], nullptr);
+    s.installed[signal] = false;
+  }
+  s.armed.store(false);
+  for (int& fd : s.resizePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+bool armed() {
+  return state().armed.load();
+}
+
+int resizeNotifications() {
+  return state().resizePipe[0];
+}
+
+}  // namespace marqueon::terminal_restore
