@@ -1,0 +1,70 @@
+// The whole program saving over a drive that fails part way through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fault_drives.h"
+#include "support/scenario.h"
+
+namespace marqueon {
+namespace {
+
+using testing::collectionFile;
+using testing::FaultOperation;
+using testing::recordOf;
+using testing::Scenario;
+
+const std::vector<std::string> kUnsorted = {recordOf("3", "Gamma"), recordOf("1", "Alpha"),
+                                            recordOf("2", "Beta")};
+const std::vector<std::string> kSorted = {recordOf("1", "Alpha"), recordOf("2", "Beta"),
+                                          recordOf("3", "Gamma")};
+const char* kDiskMessage = "Please insert disk or close drive door!  Then press a key....";
+
+std::vector<std::string> names(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    found.push_back(entry.path().filename().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(SaveFaults, WhileTheDriveIsNotReadyTheOldCollectionStaysWhole) {
+  Scenario s;
+  s.givenCollection(50, kUnsorted);
+  s.injectFaults().failAlways(FaultOperation::write, 71);
+  s.terminal.type("31");  // sort by tape number, which saves
+  EXPECT_EQ(s.run("A"), std::nullopt);
+  EXPECT_EQ(s.text(25, 10, 61), kDiskMessage);
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kUnsorted));
+  EXPECT_EQ(names(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+}
+
+TEST(SaveFaults, AfterTheDriveIsReadyAgainTheSaveEndsWithTheWholeFile) {
+  // The drive fails at the open, at the count line, at a record line or at the close.
+  struct Step {
+    FaultOperation operation;
+    int occurrence;
+  } steps[] = {{FaultOperation::openForWriting, 1},
+               {FaultOperation::write, 1},
+               {FaultOperation::write, 3},
+               {FaultOperation::close, 1}};
+  for (const Step& step : steps) {
+    Scenario s;
+    s.givenCollection(50, kUnsorted);
+    testing::FaultDrives& faults = s.injectFaults();
+    faults.failAt(step.operation, step.occurrence, 71);
+    s.terminal.type("31 ");  // sort by tape number; a key when asked for the disk
+    EXPECT_EQ(s.run("A"), std::nullopt);
+    EXPECT_EQ(faults.failed(), 1) << testing::nameOf(step.operation);
+    EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kSorted)) << testing::nameOf(step.operation);
+    EXPECT_EQ(names(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+    EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << testing::nameOf(step.operation);
+  }
+}
+
+}  // namespace
+}  // namespace marqueon
