@@ -49,7 +49,7 @@ void sortLibrary(Program& program) {
       key = kTitleKey;
       break;
     }
-    if (console.lastKey == "\r") {
+    if (console.lastKey == "\r") {  // Enter: back to the main menu, nothing sorted or saved
       console.playTone(2000, program.soundDuration);
       showTitleScreen(program);
       return;
