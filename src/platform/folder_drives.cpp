@@ -198,14 +198,18 @@ class FolderFile final : public WritableFile {
       if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
       renamed_ = true;
     }
+    // The rename is made durable by flushing the folder; a folder that may
+    // be written but not read cannot be flushed, and the file is in place.
     int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) raiseSystemError(errno, folder_);
-    if (fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP) {
-      int error = errno;
+    if (folder < 0 && errno != EACCES && errno != EPERM) raiseSystemError(errno, folder_);
+    if (folder >= 0) {
+      if (fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        int error = errno;
+        ::close(folder);
+        raiseSystemError(error, folder_);
+      }
       ::close(folder);
-      raiseSystemError(error, folder_);
     }
-    ::close(folder);
     ::close(descriptor_);
     descriptor_ = -1;
     closed_ = true;
