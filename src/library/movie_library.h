@@ -28,11 +28,14 @@ class MovieLibrary {
   const MovieRecord& at(int position) const;
 
   // Puts the record at position totalCount + 1 and counts it in both
-  // counters; grows the room when needed.
+  // counters (a record that already carries the deletion mark only in
+  // totalCount, so liveCount stays the number of unmarked records); grows
+  // the room when needed.
   void append(MovieRecord record);
 
   // Writes "^^^" over columns 1-3 and "^" over column 4 of the record at the
-  // position (1 to totalCount) and lowers liveCount.
+  // position (1 to totalCount) and lowers liveCount (once: marking a marked
+  // record again changes no counter).
   void markDeleted(int position);
 
   // Drops the marked records; the others keep their order at positions 1 to
