@@ -1,0 +1,110 @@
+#include "platform/terminal/sound_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace marqueon {
+namespace {
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t word32(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+std::vector<std::int16_t> samplesOf(const std::string& bytes) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+    samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                static_cast<unsigned char>(bytes[at + 1]) << 8));
+  }
+  return samples;
+}
+
+class WavFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/marqueon-wav-XXXXXX";
+    folder_ = ::mkdtemp(name);
+    path_ = folder_ / "tones.wav";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_, path_;
+};
+
+TEST_F(WavFile, StartsAsAValidEmptyPcmFile) {
+  WavSound sound(path_.string());
+  const std::string expected = std::string(
+      "RIFF\x24\0\0\0WAVEfmt "
+      "\x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\0\0\0\0",
+      44);
+  EXPECT_EQ(readAll(path_), expected);
+}
+
+TEST_F(WavFile, AppendsEachToneAsItsSquareWaveAndPausesAsSilence) {
+  WavSound sound(path_.string());
+  sound.play(1000, 1000);  // 44 samples; a half period is 22.05 samples
+  std::string bytes = readAll(path_);
+  ASSERT_EQ(bytes.size(), 44u + 88u);
+  EXPECT_EQ(word32(bytes, 4), 36u + 88u);
+  EXPECT_EQ(word32(bytes, 40), 88u);
+  std::vector<std::int16_t> expected(23, 6000);
+  expected.resize(44, -6000);
+  EXPECT_EQ(samplesOf(bytes), expected);
+
+  sound.silence();         // a tone in the file keeps its whole length
+  sound.play(0, 500);      // a pause of 22 samples, straight after the tone
+  sound.play(11025, 100);  // 4 samples: high, high, low, low
+  bytes = readAll(path_);
+  EXPECT_EQ(word32(bytes, 40), 2u * (44 + 22 + 4));
+  EXPECT_EQ(word32(bytes, 4), 36u + 2u * (44 + 22 + 4));
+  expected.resize(44 + 22, 0);
+  for (int sample : {6000, 6000, -6000, -6000})
+    expected.push_back(static_cast<std::int16_t>(sample));
+  EXPECT_EQ(samplesOf(bytes), expected);
+}
+
+TEST_F(WavFile, AToneOfOneClockTickLastsItsLengthInSamples) {
+  // One clock tick's tone (33/32 of 1/18.2 s) and a pause of the same length.
+  WavSound sound(path_.string());
+  sound.play(2000, 56'662);
+  sound.play(0, 56'662);
+  EXPECT_EQ(samplesOf(readAll(path_)).size(), 2u * 2499u);
+}
+
+TEST(SquareWave, TonesTheSampleRateCannotCarryAreSilent) {
+  std::vector<std::int16_t> samples(8, 1);
+  renderSquareWave(30000, 0, samples);
+  EXPECT_EQ(samples, std::vector<std::int16_t>(8, 0));
+  renderSquareWave(22050, 0, samples);  // the highest: alternating samples
+  EXPECT_EQ(samples,
+            (std::vector<std::int16_t>{6000, -6000, 6000, -6000, 6000, -6000, 6000, -6000}));
+}
+
+TEST(MakeSound, ChoosesTheSinkByTheSetting) {
+  EXPECT_NE(dynamic_cast<SilentSound*>(makeSound("silent").get()), nullptr);
+  EXPECT_THROW(makeSound("loud"), std::invalid_argument);
+  EXPECT_THROW(makeSound("wav:"), std::invalid_argument);
+  EXPECT_THROW(makeSound("wav:/nonexistent-folder/tones.wav"), std::runtime_error);
+  // Without a sound card "auto" is silence, never an error.
+  auto automatic = makeSound("auto");
+  ASSERT_NE(automatic, nullptr);
+  automatic->play(1000, 1000);
+  automatic->silence();
+}
+
+}  // namespace
+}  // namespace marqueon
