@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The real program prints its master list to a file named by MARQUEON_LPT1:
-# option 4, the printer, a key at the set-up prompt; the listing is appended
-# to what the file held, byte for byte, and the main menu comes back.
+# The real program prints its master list: option 4, the printer, a key at the
+# set-up prompt. First to a file named by MARQUEON_LPT1, which gets the listing
+# appended to what it held, byte for byte; then to a print command, which gets
+# it on its input while what the command itself writes never reaches the
+# screen. Both times the main menu comes back.
 set -euo pipefail
 program=$1
-socket="marqueon-print-to-file-$$"
+socket="marqueon-print-listing-$$"
 work=$(mktemp -d)
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
@@ -51,20 +53,21 @@ printf ' 50 \r\n' >"$work/data/A/MTOT.MAX"
 printf 'earlier job\r\n' >"$work/listing.prn"
 
 dashes=$(printf '%*s' 79 '' | tr ' ' '-')
-{
-  printf 'earlier job\r\n'
+listing() {
   printf '\r\n\r\n\r\n'
   printf '%s\r\n' "$(placed 2 'Tape #' 23 'Movie Title' 51 'Rating' 60 'RunTm' 69 'Catagory')"
   printf '%s\r\n' "$dashes"
   for r in "${records[@]}"; do printf '%s\r\n' "$(printed "$r")"; done
   printf '%s\r\n' "$dashes"
   printf '%s\r\n' "$(placed 60 'Total Movies = ') 3 "
-} >"$work/expected.prn"
+}
+{
+  printf 'earlier job\r\n'
+  listing
+} >"$work/expected-file.prn"
+listing >"$work/expected-command.prn"
 
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
-tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
-  "MARQUEON_DATA='$work/data' MARQUEON_SOUND=silent MARQUEON_LPT1='$work/listing.prn' '$program'; echo \$? >'$work/exit-code'; sleep 120"
-
 screen() { tmux -L "$socket" capture-pane -p; }
 wait_for() {
   for _ in $(seq 200); do
@@ -76,21 +79,39 @@ wait_for() {
   exit 1
 }
 
-wait_for "<S>ound is On"
-tmux -L "$socket" send-keys "4"
-wait_for "2.  Print Master List on PRINTER"
-tmux -L "$socket" send-keys "2"
-wait_for "<Q>uit to Menu..."
-tmux -L "$socket" send-keys "x"
-wait_for "Select One:"
-wait_for "<S>ound is On"
-cmp "$work/expected.prn" "$work/listing.prn"
+# Runs the program with MARQUEON_LPT1 set to $1, prints, and quits.
+print_with() {
+  rm -f "$work/exit-code"
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  printf 'MARQUEON_DATA=%q MARQUEON_SOUND=silent MARQUEON_LPT1=%q %q\necho $? >%q\nsleep 120\n' \
+    "$work/data" "$1" "$program" "$work/exit-code" >"$work/run.sh"
+  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "bash '$work/run.sh'"
+  wait_for "<S>ound is On"
+  tmux -L "$socket" send-keys "4"
+  wait_for "2.  Print Master List on PRINTER"
+  tmux -L "$socket" send-keys "2"
+  wait_for "<Q>uit to Menu..."
+  tmux -L "$socket" send-keys "x"
+  wait_for "Select One:"
+  wait_for "<S>ound is On"
+  if screen | grep -qF "Total Movies"; then
+    echo "the printer's output reached the screen" >&2
+    screen >&2
+    exit 1
+  fi
+  tmux -L "$socket" send-keys "5"
+  wait_for "Thank you for using the Marqueon V3.20"
+  for _ in $(seq 200); do
+    [[ -s "$work/exit-code" ]] && break
+    sleep 0.1
+  done
+  [[ "$(cat "$work/exit-code")" == 0 ]]
+}
 
-tmux -L "$socket" send-keys "5"
-wait_for "Thank you for using the Marqueon V3.20"
-for _ in $(seq 200); do
-  [[ -s "$work/exit-code" ]] && break
-  sleep 0.1
-done
-[[ "$(cat "$work/exit-code")" == 0 ]]
-echo "print to file: ok"
+print_with "$work/listing.prn"
+cmp "$work/expected-file.prn" "$work/listing.prn"
+
+print_with "|tee '$work/from-command.prn'"
+cmp "$work/expected-command.prn" "$work/from-command.prn"
+
+echo "print listing: ok"
