@@ -247,7 +247,6 @@ bool LineEditor::enter(std::uint8_t character) {
     drawCell(position_, character);
   }
   ++position_;
-  extent_ = std::max(extent_, text_.size());
   return true;
 }
 

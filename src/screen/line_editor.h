@@ -80,9 +80,6 @@ class LineEditor {
   // The screen row that each 80-cell segment of the text stands on now; a
   // scroll moves them up. Only the rows the text has reached are listed.
   std::vector<int> segmentRows_;
-  // How many characters the echo has covered so far; the cells beyond it are
-  // never touched.
-  std::size_t extent_ = 0;
 };
 
 }  // namespace marqueon
