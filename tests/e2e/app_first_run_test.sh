@@ -6,6 +6,7 @@ set -euo pipefail
 program=$1
 socket="marqueon-app-first-run-$$"
 work=$(mktemp -d)
+export TMUX_TMPDIR="$work"  # the server's socket goes with the rest
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"

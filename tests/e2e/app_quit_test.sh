@@ -3,10 +3,13 @@
 # exactly as they were; a drive letter outside A to E is refused.
 set -euo pipefail
 program=$1
-socket="marqueon-app-quit-$$"
+base="marqueon-app-quit-$$"
+socket=$base
 work=$(mktemp -d)
+export TMUX_TMPDIR="$work"  # the server's socket goes with the rest
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -L "$base" kill-server 2>/dev/null || true
+  tmux -L "$base-refusal" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,6 +53,7 @@ cmp "$work/before/MTOT.MAX" "$work/data/A/MTOT.MAX"
 cmp "$work/before/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
 [[ "$(ls "$work/data/A")" == "$(printf 'MOVIES.TPK\nMTOT.MAX')" ]]
 tmux -L "$socket" kill-server
+socket="$base-refusal"  # a server of its own: the first may still be shutting down
 
 start F
 wait_for "Drive parameter must be A thru E!"
