@@ -1,5 +1,7 @@
 #include "platform/printer_command.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -80,9 +82,13 @@ bool programFound(std::string_view program, std::string_view searchPath) {
   std::size_t start = 0;
   for (;;) {
     const auto end = searchPath.find(':', start);
-    std::string folder(searchPath.substr(start, end == std::string_view::npos ? end : end - start));
-    if (folder.empty()) folder = ".";
-    if (executable(folder + "/" + std::string(program))) return true;
+    const auto folder =
+        searchPath.substr(start, end == std::string_view::npos ? end : end - start);
+    // An empty entry of PATH names the current folder.
+    std::filesystem::path candidate = folder.empty() ? std::filesystem::path(".")
+                                                     : std::filesystem::path(folder);
+    candidate /= program;
+    if (executable(candidate.string())) return true;
     if (end == std::string_view::npos) return false;
     start = end + 1;
   }
