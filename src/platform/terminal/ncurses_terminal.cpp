@@ -22,6 +22,7 @@
 #include "platform/terminal/screen_diff.h"
 #include "platform/terminal/screen_reprint.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace marqueon {
 namespace {
@@ -282,6 +283,11 @@ struct NcursesTerminal::State : CellSink {
 
 NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName) {
   useUtf8Characters();
+  if (!terminalTypeKnown(termName, outputFd)) {
+    const char* name = termName != nullptr ? termName : std::getenv("TERM");
+    throw std::runtime_error(std::string("unknown terminal type \"") +
+                             (name != nullptr ? name : "") + "\" (see TERM)");
+  }
   terminal_restore::arm(inputFd, outputFd);
   try {
     const int inputCopy = ::dup(inputFd), outputCopy = ::dup(outputFd);
@@ -292,14 +298,11 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
       if (out != nullptr) std::fclose(out);
       throw std::runtime_error("cannot open the terminal");
     }
-    use_tioctl(TRUE);
     SCREEN* screen = newterm(termName, out, in);
     if (screen == nullptr) {
       std::fclose(in);
       std::fclose(out);
-      const char* name = termName != nullptr ? termName : std::getenv("TERM");
-      throw std::runtime_error(std::string("unknown terminal type \"") +
-                               (name != nullptr ? name : "") + "\" (see TERM)");
+      throw std::runtime_error("cannot open the terminal");
     }
     set_term(screen);
     state_ = std::make_unique<State>(keySequencesOfTerminal());
@@ -325,6 +328,7 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     typeahead(-1);  // a present always draws the whole change, even with keys waiting
     scrollok(stdscr, FALSE);
     s.setUpColours();
+    s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {
       endwin();
