@@ -86,10 +86,11 @@ int main(int argc, char** argv) {
   const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   if (!inputIsTerminal || !outputIsTerminal) {
     std::cerr << "tpk320: "
-              << (!inputIsTerminal && !outputIsTerminal ? "standard input and standard output are"
-                  : !inputIsTerminal                    ? "standard input is"
-                                                        : "standard output is")
-              << " not a terminal\n";
+              << (!inputIsTerminal && !outputIsTerminal
+                      ? "standard input and standard output are not terminals"
+                  : !inputIsTerminal ? "standard input is not a terminal"
+                                     : "standard output is not a terminal")
+              << '\n';
     return 1;
   }
   try {
