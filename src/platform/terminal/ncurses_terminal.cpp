@@ -1,6 +1,7 @@
 #include "platform/terminal/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
@@ -174,6 +175,7 @@ struct NcursesTerminal::State : CellSink {
     return {};
   }
 
+  bool wideEnough() const { return COLS >= TextScreen::kColumns; }
   bool fits() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns; }
 
   void showNotice() {
@@ -290,7 +292,8 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
   }
   terminal_restore::arm(inputFd, outputFd);
   try {
-    const int inputCopy = ::dup(inputFd), outputCopy = ::dup(outputFd);
+    const int inputCopy = ::fcntl(inputFd, F_DUPFD_CLOEXEC, 0);
+    const int outputCopy = ::fcntl(outputFd, F_DUPFD_CLOEXEC, 0);
     FILE* in = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
     FILE* out = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
     if (in == nullptr || out == nullptr) {
@@ -354,7 +357,8 @@ void NcursesTerminal::present(const TextScreen& screen, const CursorView& cursor
   s.latestCursor = cursor;
   s.haveLatest = true;
   s.render();
-  terminal_restore::setFinalScreen(reprintScreen(screen, cursor, s.depth));
+  terminal_restore::setFinalScreen(s.wideEnough() ? reprintScreen(screen, cursor, s.depth)
+                                                  : std::string());
 }
 
 std::string NcursesTerminal::pollKey() {
@@ -398,7 +402,8 @@ void NcursesTerminal::close(bool cursorBelow) {
   s.closed = true;
   endwin();
   std::string final;
-  if (s.haveLatest) {
+  // A window narrower than the screen would break its rows: then nothing.
+  if (s.haveLatest && s.wideEnough()) {
     CursorView cursor = s.latestCursor;
     if (cursorBelow) cursor = {TextScreen::kRows, 1, true, false};
     final = reprintScreen(s.latest, cursor, s.depth);
