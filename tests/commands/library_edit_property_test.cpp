@@ -3,7 +3,6 @@
 // mark, and every save leaves a MOVIES.TPK that loads back to the list.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -22,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
 #include "screen/title_screen.h"
+#include "support/app_harness.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {
@@ -174,38 +174,12 @@ class MemoryDrives final : public Drives {
   };
 };
 
-// The scripted terminal, with a check run each time the program takes a key:
-// the state of the list between any two keys, inside the commands too.
-class CheckingTerminal final : public Terminal {
- public:
-  explicit CheckingTerminal(ScriptedTerminal& inner) : inner_(inner) {}
-  void present(const TextScreen& screen, const CursorView& cursor) override {
-    inner_.present(screen, cursor);
-  }
-  std::string pollKey() override {
-    std::string key = inner_.pollKey();
-    if (!key.empty() && check) check();
-    return key;
-  }
-  std::string waitKey() override {
-    std::string key = inner_.waitKey();
-    if (check) check();
-    return key;
-  }
-  void flushKeys() override { inner_.flushKeys(); }
-  void bell() override { inner_.bell(); }
-
-  std::function<void()> check;
-
- private:
-  ScriptedTerminal& inner_;
-};
-
 // The headless machine with its drives in memory.
 struct Machine {
   VirtualClock clock;
   ScriptedTerminal terminal{clock};
-  CheckingTerminal checking{terminal};
+  // Checks the list each time the program takes a key, inside the commands too.
+  HookedTerminal checking{terminal};
   RecordingSound sound{clock};
   MemoryPrinter printer;
   MemoryDrives drives;
@@ -265,7 +239,7 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
     // A record counted by the add command before it is stored holds "-"
     // until then, so it counts as unmarked as well.
     int keysOutOfStep = 0;
-    machine.checking.check = [&] {
+    machine.checking.onKey = [&](int) {
       if (library.liveCount != unmarkedRecords(library)) ++keysOutOfStep;
     };
 
