@@ -62,11 +62,9 @@ void drawEntryForm(Program& program) {
 void showRecordView(Program& program) {
   Console& console = program.console;
   const MovieRecord& record = program.library.at(program.currentIndex);
-  bool first = true;
   for (const FormBox& box : kBoxes) {
-    if (first) {
-      console.setCursor(box.labelRow, box.labelColumn, 0);
-      first = false;
+    if (&box == &kBoxes.front()) {
+      console.setCursor(box.labelRow, box.labelColumn, 0);  // hidden for the whole view
     } else {
       console.setCursor(box.labelRow, box.labelColumn);
     }
