@@ -5,14 +5,8 @@
 # it on its input while what the command itself writes never reaches the
 # screen. Both times the main menu comes back.
 set -euo pipefail
-program=$1
-socket="marqueon-print-listing-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin print-listing "$1"
 
 # TEXT padded with "-" to WIDTH characters, as the program stores a field.
 field() {
@@ -67,45 +61,25 @@ listing() {
 } >"$work/expected-file.prn"
 listing >"$work/expected-command.prn"
 
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
-screen() { tmux -L "$socket" capture-pane -p; }
-wait_for() {
-  for _ in $(seq 200); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "never shown: $1" >&2
-  screen >&2
-  exit 1
-}
+tmux_conf_256color
 
 # Runs the program with MARQUEON_LPT1 set to $1, prints, and quits.
 print_with() {
-  rm -f "$work/exit-code"
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  printf 'MARQUEON_DATA=%q MARQUEON_SOUND=silent MARQUEON_LPT1=%q %q\necho $? >%q\nsleep 120\n' \
-    "$work/data" "$1" "$program" "$work/exit-code" >"$work/run.sh"
-  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "bash '$work/run.sh'"
+  stop_tmux
+  program_env=("MARQUEON_LPT1=$1")
+  start_program
   wait_for "<S>ound is On"
-  tmux -L "$socket" send-keys "4"
+  keys "4"
   wait_for "2.  Print Master List on PRINTER"
-  tmux -L "$socket" send-keys "2"
+  keys "2"
   wait_for "<Q>uit to Menu..."
-  tmux -L "$socket" send-keys "x"
+  keys "x"
   wait_for "Select One:"
   wait_for "<S>ound is On"
-  if screen | grep -qF "Total Movies"; then
-    echo "the printer's output reached the screen" >&2
-    screen >&2
-    exit 1
-  fi
-  tmux -L "$socket" send-keys "5"
+  if on_screen "Total Movies"; then fail "the printer's output reached the screen"; fi
+  keys "5"
   wait_for "Thank you for using the Marqueon V3.20"
-  for _ in $(seq 200); do
-    [[ -s "$work/exit-code" ]] && break
-    sleep 0.1
-  done
-  [[ "$(cat "$work/exit-code")" == 0 ]]
+  wait_for_exit
 }
 
 print_with "$work/listing.prn"

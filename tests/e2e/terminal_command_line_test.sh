@@ -3,26 +3,20 @@
 # terminal: --help and --version on standard output, a one-line message and
 # exit code 1 when standard input or output is not a terminal.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin terminal-command-line "$1"
 
-binary=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $1"
-  exit 1
-}
-
-"$binary" --version >"$work/out" 2>"$work/err" || fail "--version failed"
+"$program" --version >"$work/out" 2>"$work/err" || fail "--version failed"
 [[ $(cat "$work/out") == "tpk320 (Marqueon) 3.20" && ! -s $work/err ]] || fail "--version: $(cat "$work/out")"
 
-"$binary" --help >"$work/out" 2>"$work/err" || fail "--help failed"
+"$program" --help >"$work/out" 2>"$work/err" || fail "--help failed"
 for word in "Usage: tpk320 [PARAMETER]" "A to E" MARQUEON_DATA MARQUEON_DRIVE_A MARQUEON_LPT1 MARQUEON_SOUND MTOT.MAX MOVIES.TPK; do
   grep -qF -- "$word" "$work/out" || fail "--help does not name $word"
 done
 
 export MARQUEON_DATA="$work/data" MARQUEON_SOUND=silent
 set +e
-"$binary" AC </dev/null >"$work/out" 2>"$work/err"
+"$program" AC </dev/null >"$work/out" 2>"$work/err"
 code=$?
 set -e
 [[ $code == 1 ]] || fail "exit code $code without a terminal"

@@ -1,0 +1,140 @@
+# shellcheck shell=bash
+# Shared machinery of the end-to-end scripts, sourced by each of them:
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+#   e2e_begin NAME "$1"
+# It gives a temporary work folder ($work) removed on every exit, a tmux
+# server of the script's own ($socket) whose socket lives in that folder, an
+# 80x25 pane in it (the session "e2e"), ways to read the pane, to wait for a
+# text with a deadline, and to send keys. Not a test itself: ctest runs only
+# the files ending in _test.sh.
+set -euo pipefail
+
+# How long any wait polls before it gives up, in seconds.
+e2e_limit=20
+# The tmux.conf a new server reads: none unless a script asks for one.
+tmux_conf=/dev/null
+# NAME=VALUE pairs start_program adds to the program's environment.
+program_env=()
+e2e_sockets=()
+
+# e2e_begin NAME PROGRAM: sets $program to the program's full path, makes the
+# work folder and a socket named after NAME and this shell's process id, and
+# arranges the cleanup.
+e2e_begin() {
+  program=$(realpath "$2")
+  work=$(mktemp -d)
+  export TMUX_TMPDIR="$work"  # the server's socket goes with the rest
+  unset TMUX                  # a tmux around the run is not ours to use
+  trap e2e_cleanup EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  use_socket "marqueon-$1-$$"
+}
+
+# use_socket NAME: the tmux server the helpers talk to from now on; every one
+# used is stopped at the end.
+use_socket() {
+  socket=$1
+  e2e_sockets+=("$1")
+}
+
+e2e_cleanup() {
+  local s
+  for s in "${e2e_sockets[@]}"; do
+    tmux -L "$s" kill-server 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+
+# tmux_conf_256color: new servers read a tmux.conf that turns the status line
+# off and names tmux-256color as the terminal.
+tmux_conf_256color() {
+  printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+  tmux_conf="$work/tmux.conf"
+}
+
+tmuxc() { tmux -L "$socket" "$@"; }
+stop_tmux() { tmuxc kill-server 2>/dev/null || true; }
+
+# start_pane COMMAND: a new detached 80x25 session "e2e" running the shell
+# command.
+start_pane() { tmuxc -f "$tmux_conf" new-session -d -x 80 -y 25 -s e2e "$1"; }
+
+# start_program [ARG...]: the program with the arguments in a new pane, on the
+# data folder $work/data with the sound silent and the pairs of program_env
+# added to its environment. Its exit status goes to $work/exit, and the pane
+# stays open after it so that its last screen can still be read.
+start_program() {
+  rm -f "$work/exit"
+  {
+    printf 'export MARQUEON_DATA=%q MARQUEON_SOUND=silent' "$work/data"
+    ((${#program_env[@]} == 0)) || printf ' %q' "${program_env[@]}"
+    printf '\n%q' "$program"
+    (($# == 0)) || printf ' %q' "$@"
+    printf '\necho $? >%q\nexec sleep 600\n' "$work/exit"
+  } >"$work/run.sh"
+  start_pane "bash '$work/run.sh'"
+}
+
+# empty_catalogue DRIVE CAPACITY: the data files of a catalogue on the drive
+# that holds no titles yet and has room for CAPACITY.
+empty_catalogue() {
+  mkdir -p "$work/data/$1"
+  printf ' %d \r\n' "$2" >"$work/data/$1/MTOT.MAX"
+  printf ' 0 \r\n' >"$work/data/$1/MOVIES.TPK"
+}
+
+# screen [OPTION...]: the pane's text, one line a row (-e: with its colours).
+# shellcheck disable=SC2120  # the options are optional
+screen() { tmuxc capture-pane -p -t e2e "$@"; }
+# row N: the pane's row N, counted from 1.
+row() { screen | sed -n "${1}p"; }
+on_screen() { screen | grep -qF -- "$1"; }
+on_row() { row "$2" | grep -qF -- "$1"; }
+# pane_info FORMAT: a tmux format of the pane, e.g. '#{cursor_flag}'.
+pane_info() { tmuxc display -p -t e2e "$1"; }
+
+# fail MESSAGE: ends the script with the message and, while there is one, the
+# pane's screen.
+fail() {
+  echo "FAIL: $1" >&2
+  if tmuxc has-session -t e2e 2>/dev/null; then screen >&2; fi
+  exit 1
+}
+
+# wait_until DESCRIPTION COMMAND...: polls the command until it succeeds; fails
+# with the description when it has not within the limit.
+wait_until() {
+  local what=$1 deadline=$((SECONDS + e2e_limit))
+  shift
+  while ((SECONDS < deadline)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+# wait_for TEXT [ROW]: waits for the text anywhere in the pane, or on the row.
+wait_for() {
+  if [[ -n ${2:-} ]]; then
+    wait_until "'$1' did not appear on row $2" on_row "$1" "$2"
+  else
+    wait_until "'$1' did not appear" on_screen "$1"
+  fi
+}
+
+# wait_for_exit [DESCRIPTION]: waits for the program started by start_program
+# to end, failing with the description if it does not, and checks that its
+# exit status is 0.
+wait_for_exit() {
+  wait_until "${1:-the program did not end}" test -s "$work/exit"
+  local code
+  code=$(cat "$work/exit")
+  [[ $code == 0 ]] || fail "exit code $code"
+}
+
+# keys KEY...: tmux key names or strings, as send-keys takes them.
+keys() { tmuxc send-keys -t e2e "$@"; }
+# text TEXT: the text typed literally, with no key names.
+text() { tmuxc send-keys -t e2e -l -- "$1"; }
