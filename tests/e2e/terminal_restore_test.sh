@@ -11,6 +11,8 @@ empty_catalogue A 50
 
 program_pid() { pgrep -P "$(pane_info '#{pane_pid}')" -x tpk320 || true; }
 program_gone() { [[ -z $(program_pid) ]]; }
+# The screen and the cursor's visibility may reach tmux in separate writes.
+cursor_hidden() { [[ $(pane_info '#{cursor_flag}') == 0 ]]; }
 
 start_pane "env PS1='$ ' bash --norc --noprofile"
 
@@ -18,7 +20,7 @@ for signal in TERM INT HUP; do
   rm -f "$work/before" "$work/after" "$work/exit"
   keys "clear; stty -g >'$work/before'; MARQUEON_DATA='$work/data' MARQUEON_SOUND=silent '$program' AC" Enter
   wait_until "the main menu did not appear ($signal)" on_screen "Select One:"
-  [[ $(pane_info '#{cursor_flag}') == 0 ]] || fail "the cursor shows at the menu"
+  wait_until "the cursor shows at the menu" cursor_hidden
   pid=$(program_pid)
   [[ -n $pid ]] || fail "no program to signal"
   kill "-$signal" "$pid"
