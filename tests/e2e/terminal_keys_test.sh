@@ -27,8 +27,9 @@ wait_for "║  hello .........." 8
 keys C-Left Insert
 text "é"
 wait_for "║  éhello .........." 8
-[[ $(pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}') == "1 23 7" ]] ||
-  fail "the cursor while the line waits: $(pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}')"
+# The text and the cursor may reach tmux in separate writes.
+cursor_at_edit() { [[ $(pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}') == "1 23 7" ]]; }
+wait_until "the cursor did not show at the edit position (row 8, column 24)" cursor_at_edit
 keys End
 text "€!"  # the euro sign is refused; "!" is entered
 wait_for "║  éhello !........." 8
