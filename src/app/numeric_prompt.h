@@ -11,9 +11,10 @@ namespace marqueon {
 
 class Console;
 
-// What a typed line holds: the whole number (fractions rounded, halves to
-// even), nullopt when the line is no single number, or `overflow` when the
-// number lies outside -32768..32767. An empty line is 0.
+// What a typed line holds: the whole number (read as scanNumber reads it:
+// sign, digits, fraction, exponent, rounded halves to even), nullopt when the
+// line holds anything but one number with blanks around it, or `overflow`
+// when the number lies outside -32768..32767. An empty line is 0.
 struct PromptValue {
   std::optional<int> value;
   bool overflow = false;

@@ -82,6 +82,16 @@ TEST(FirstRun, AnAcceptedCapacityCreatesBothFilesAndOpensTheMainMenu) {
   EXPECT_EQ(s.tones(), (std::vector<int>{3000}));
 }
 
+TEST(FirstRun, TheQuestionTakesAPointAloneAsZeroAndANumberWithAnExponent) {
+  Scenario s;
+  s.terminal.typeLine(".");  // 0: out of range, so the tone and a cleared screen
+  s.terminal.typeLine("5E2");
+  EXPECT_EQ(s.run(), std::nullopt);
+  EXPECT_EQ(s.file("MTOT.MAX"), " 500 \r\n");
+  EXPECT_EQ(s.program().library.capacity, 500);
+  EXPECT_EQ(s.tones(), (std::vector<int>{500, 3000}));
+}
+
 TEST(FirstRun, GivingUpAtTheQuestionLeavesNothingSoTheNextStartAsksAgain) {
   Scenario s;
   s.terminal.type("70");

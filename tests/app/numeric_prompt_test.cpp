@@ -43,11 +43,27 @@ TEST(ParsePromptLine, TakesOneNumberRoundedHalvesToEvenAndRefusesEverythingElse)
       {"5,5", std::nullopt, false},
       {"12abc", std::nullopt, false},
       {"1 2", std::nullopt, false},
+      // A point alone is a number: 0.
+      {".", 0, false},
+      {" -. ", 0, false},
+      // An exponent, E or D in either case, with its own sign.
+      {"1e3", 1000, false},
+      {"5E2", 500, false},
+      {"5e+2", 500, false},
+      {"2.5D2", 250, false},
+      {"25e-1", 2, false},
+      {"35d-1", 4, false},
+      {"0.05E1", 0, false},
+      {"0E99999", 0, false},
+      {"1E-99999", 0, false},
+      {"1e", std::nullopt, false},
+      {"1e+", std::nullopt, false},
+      {"e3", std::nullopt, false},
+      {"1e3.5", std::nullopt, false},
       {"-", std::nullopt, false},
-      {".", std::nullopt, false},
+      {"+", std::nullopt, false},
       {"+-5", std::nullopt, false},
       {"1.2.3", std::nullopt, false},
-      {"1e3", std::nullopt, false},
       {"\x01"
        "5",
        std::nullopt, false},
@@ -56,6 +72,10 @@ TEST(ParsePromptLine, TakesOneNumberRoundedHalvesToEvenAndRefusesEverythingElse)
       {"32767.5", std::nullopt, true},
       {"-32769", std::nullopt, true},
       {"99999999999999999999999", std::nullopt, true},
+      {"1e5", std::nullopt, true},
+      {"3.27675E4", std::nullopt, true},
+      {"1E99999999999", std::nullopt, true},
+      {"99999abc", std::nullopt, false},
   };
   for (const PromptCase& c : cases) {
     const PromptValue parsed = parsePromptLine(c.line);

@@ -103,6 +103,18 @@ TEST(ReadingNumbers, FractionsRoundToTheNearestHalvesToEven) {
   });
 }
 
+TEST(ReadingNumbers, AnExponentScalesTheNumber) {
+  check({
+      {"5E2\r\n", "n", {"500", "end"}},
+      {" 25e-1 \r\n", "n", {"2", "end"}},
+      {"1D3", "n", {"1000", "end"}},
+      // Without digits the letter is no exponent: the number ends before it.
+      {"7E\r\n", "n", {"7", "end"}},
+      {"7E+x", "n", {"7", "end"}},
+      {"1E5", "n", {"error 6"}},
+  });
+}
+
 TEST(ReadingNumbers, SixteenBitRangeAndOverflow) {
   check({
       {"32767", "n", {"32767", "end"}},
