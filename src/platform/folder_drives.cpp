@@ -136,6 +136,8 @@ void createFolders(const fs::path& folder) {
     if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
     return;
   }
+  // A file on the way to the folder: the folder can never be made there.
+  if (errno == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
   if (errno != ENOENT) raiseSystemError(errno, folder);
   if (folder.has_parent_path() && folder.parent_path() != folder) {
     createFolders(folder.parent_path());
@@ -270,9 +272,11 @@ std::string FolderDrives::readFile(char drive, std::string_view name) {
   if (stat(folder.c_str(), &status) != 0) {
     int error = errno;
     // A mapped folder that is missing is a drive without its disk; a drive
-    // folder that was never written to simply holds no files yet.
+    // folder that was never written to simply holds no files yet, unless a
+    // file stands in its path, so that it can never be made.
     if (error == ENOENT || error == ENOTDIR) {
       if (mapped) failWith(kDiskNotReady, folder, "folder missing");
+      if (error == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
       failWith(kFileNotFound, folder / std::string(name), "file missing");
     }
     raiseSystemError(error, folder);

@@ -94,6 +94,18 @@ TEST_F(FolderDrivesTest, TheDriveFolderIsCreatedOnTheFirstWrite) {
   EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 53);
 }
 
+TEST_F(FolderDrivesTest, ADriveFolderThatCanNeverBeMadeIsNotReady) {
+  FolderDrives drives = drivesWith();
+  // The drive's own name taken by a file, or a file where the data folder should be.
+  for (const fs::path& blocker : {driveA(), data.path() / "data"}) {
+    writeBytes(blocker, "a file, not a folder");
+    EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX"); }), 71) << blocker;
+    EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MTOT.MAX"); }), 71) << blocker;
+    EXPECT_TRUE(fs::is_regular_file(blocker));
+    fs::remove_all(data.path() / "data");
+  }
+}
+
 TEST_F(FolderDrivesTest, AMappedFolderIsNeverCreatedAndIsNotReadyWhileMissing) {
   FolderDrives drives = drivesWith();
   EXPECT_EQ(drives.folderOf('B'), floppy());
