@@ -18,15 +18,17 @@ const std::string kUp = extended(72), kDown = extended(80), kLeft = extended(75)
                   kRight = extended(77), kHome = extended(71), kEnd = extended(79),
                   kPageUp = extended(73), kPageDown = extended(81), kInsert = extended(82),
                   kDelete = extended(83), kCtrlLeft = extended(115), kCtrlRight = extended(116),
-                  kCtrlEnd = extended(117), kCtrlHome = extended(119), kShiftTab = extended(15);
+                  kCtrlEnd = extended(117), kCtrlHome = extended(119), kCtrlUp = extended(141),
+                  kCtrlDown = extended(145), kShiftTab = extended(15);
 
 std::string functionKey(int number) {  // F1-F12
   if (number <= 10) return extended(58 + number);
   return extended(number == 11 ? 133 : 134);
 }
-std::string shiftedFunctionKey(int number) {
-  return extended(83 + number);
-}  // Shift+F1-F10
+std::string shiftedFunctionKey(int number) {  // Shift+F1-F12
+  if (number <= 10) return extended(83 + number);
+  return extended(number == 11 ? 135 : 136);
+}
 
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -53,6 +55,10 @@ const std::vector<KeyCapability>& keyCapabilities() {
         {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome},      {"kent", "\r"},
         {"kcbt", kShiftTab}, {"kf11", functionKey(11)}, {"kf12", functionKey(12)},
     };
+    list.push_back({"kUP5", kCtrlUp});
+    list.push_back({"kDN5", kCtrlDown});
+    list.push_back({"kf23", shiftedFunctionKey(11)});
+    list.push_back({"kf24", shiftedFunctionKey(12)});
     static const char* const kFunctionNames[] = {"kf1", "kf2", "kf3", "kf4", "kf5",
                                                  "kf6", "kf7", "kf8", "kf9", "kf10"};
     static const char* const kShiftedNames[] = {"kf13", "kf14", "kf15", "kf16", "kf17",
@@ -77,12 +83,13 @@ std::vector<KeySequence> standardKeySequences() {
       {csi + "8~", kEnd},         {csi + "2~", kInsert},     {csi + "3~", kDelete},
       {csi + "5~", kPageUp},      {csi + "6~", kPageDown},   {csi + "1;5D", kCtrlLeft},
       {csi + "1;5C", kCtrlRight}, {ss3 + "d", kCtrlLeft},    {ss3 + "c", kCtrlRight},
-      {csi + "1;5F", kCtrlEnd},   {csi + "4;5~", kCtrlEnd},  {csi + "8;5~", kCtrlEnd},
-      {csi + "8^", kCtrlEnd},     {csi + "1;5H", kCtrlHome}, {csi + "1;5~", kCtrlHome},
-      {csi + "7;5~", kCtrlHome},  {csi + "7^", kCtrlHome},   {csi + "Z", kShiftTab},
-      {ss3 + "M", "\r"},          {ss3 + "j", "*"},          {ss3 + "k", "+"},
-      {ss3 + "l", ","},           {ss3 + "m", "-"},          {ss3 + "n", "."},
-      {ss3 + "o", "/"},           {ss3 + "X", "="},
+      {csi + "1;5A", kCtrlUp},    {csi + "1;5B", kCtrlDown}, {ss3 + "a", kCtrlUp},
+      {ss3 + "b", kCtrlDown},     {csi + "1;5F", kCtrlEnd},  {csi + "4;5~", kCtrlEnd},
+      {csi + "8;5~", kCtrlEnd},   {csi + "8^", kCtrlEnd},    {csi + "1;5H", kCtrlHome},
+      {csi + "1;5~", kCtrlHome},  {csi + "7;5~", kCtrlHome}, {csi + "7^", kCtrlHome},
+      {csi + "Z", kShiftTab},     {ss3 + "M", "\r"},         {ss3 + "j", "*"},
+      {ss3 + "k", "+"},           {ss3 + "l", ","},          {ss3 + "m", "-"},
+      {ss3 + "n", "."},           {ss3 + "o", "/"},          {ss3 + "X", "="},
   };
   for (char digit = '0'; digit <= '9'; ++digit) {
     list.push_back({ss3 + static_cast<char>('p' + (digit - '0')), std::string(1, digit)});
@@ -100,7 +107,7 @@ std::vector<KeySequence> standardKeySequences() {
   for (int number = 5; number <= 12; ++number) {
     const std::string code = std::to_string(codes[number - 5]);
     list.push_back({csi + code + "~", functionKey(number)});
-    if (number <= 10) list.push_back({csi + code + ";2~", shiftedFunctionKey(number)});
+    list.push_back({csi + code + ";2~", shiftedFunctionKey(number)});
   }
   return list;
 }
