@@ -91,6 +91,9 @@ TEST(KeyDecoder, TurnsTerminalInputIntoPcKeyTexts) {
        {{"\xe2\x82\xac"
          "a"}},
        {kRefused, key("a")}},
+      {"the glyphs of control codes are refused, never keys",
+       {{"\xe2\x99\xa5\xe2\x99\xaa\xe2\x98\xba\xe2\x97\x98\xe2\x8c\x82"}},
+       {kRefused, kRefused, kRefused, kRefused, key("\x7f")}},
       {"a broken UTF-8 byte is refused",
        {{"\xff"
          "b"}},

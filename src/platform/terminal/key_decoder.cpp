@@ -269,7 +269,9 @@ bool KeyDecoder::processUtf8() {
   const bool overlong = (length == 3 && character < 0x800) || (length == 4 && character < 0x10000);
   const std::optional<std::uint8_t> byte =
       overlong || character < 0x80 ? std::nullopt : unicodeToCp437(character);
-  if (byte) {
+  // The glyphs of the control codes (a pasted heart or note) are refused: as
+  // their byte they would be Ctrl+C, Enter or an editing key, not a character.
+  if (byte && *byte >= 0x20) {
     emit(std::string(1, static_cast<char>(*byte)));
   } else {
     refuse();
