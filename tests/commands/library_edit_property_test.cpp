@@ -22,6 +22,7 @@
 #include "platform/runtime_error.h"
 #include "screen/title_screen.h"
 #include "support/app_harness.h"
+#include "support/memory_drives.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {
@@ -146,33 +147,6 @@ void queueWayOutOfFinding(ScriptedTerminal& terminal) {
     terminal.press(keys::kEnter);
   }
 }
-
-// Drives in memory: the runs stay fast (no disk flushes), and what a save
-// writes is all there is to read back.
-class MemoryDrives final : public Drives {
- public:
-  std::string readFile(char drive, std::string_view name) override {
-    auto found = files.find({drive, std::string(name)});
-    if (found == files.end()) throw RuntimeError(53);
-    return found->second;
-  }
-  std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
-    return std::make_unique<File>(files[{drive, std::string(name)}]);
-  }
-  std::map<std::pair<char, std::string>, std::string> files;
-
- private:
-  class File final : public WritableFile {
-   public:
-    explicit File(std::string& target) : target_(target) {}
-    void write(std::string_view bytes) override { written_ += bytes; }
-    void close() override { target_ = written_; }
-
-   private:
-    std::string& target_;
-    std::string written_;
-  };
-};
 
 // The headless machine with its drives in memory.
 struct Machine {
