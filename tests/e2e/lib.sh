@@ -3,9 +3,9 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 #   e2e_begin NAME "$1"
 # It gives a temporary work folder ($work) removed on every exit, a tmux
-# server of the script's own ($socket) whose socket lives in that folder, an
-# 80x25 pane in it (the session "e2e"), ways to read the pane, to wait for a
-# text with a deadline, and to send keys. Not a test itself: ctest runs only
+# server of the script's own ($socket) whose socket lives in that folder, a
+# pane in it (the session "e2e", 80x25 unless a script asks for another size),
+# ways to read the pane, to wait for a text with a deadline, and to send keys. Not a test itself: ctest runs only
 # the files ending in _test.sh.
 set -euo pipefail
 
@@ -13,6 +13,9 @@ set -euo pipefail
 e2e_limit=20
 # The tmux.conf a new server reads: none unless a script asks for one.
 tmux_conf=/dev/null
+# The size of the panes start_pane makes: columns and lines.
+pane_columns=80
+pane_lines=25
 # NAME=VALUE pairs start_program adds to the program's environment.
 program_env=()
 e2e_sockets=()
@@ -57,9 +60,11 @@ tmux_conf_256color() {
 tmuxc() { tmux -L "$socket" "$@"; }
 stop_tmux() { tmuxc kill-server 2>/dev/null || true; }
 
-# start_pane COMMAND: a new detached 80x25 session "e2e" running the shell
-# command.
-start_pane() { tmuxc -f "$tmux_conf" new-session -d -x 80 -y 25 -s e2e "$1"; }
+# start_pane COMMAND: a new detached session "e2e" of pane_columns by
+# pane_lines running the shell command.
+start_pane() {
+  tmuxc -f "$tmux_conf" new-session -d -x "$pane_columns" -y "$pane_lines" -s e2e "$1"
+}
 
 # start_program [ARG...]: the program with the arguments in a new pane, on the
 # data folder $work/data with the sound silent and the pairs of program_env
