@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The program's command-line extras and its refusal to run without a
 # terminal: --help and --version on standard output, a one-line message and
-# exit code 1 when standard input or output is not a terminal.
+# exit code 1 when standard input or output is not a terminal. Run in a tmux
+# pane with only one of the two redirected (input from /dev/null or a pipe,
+# output to a file), it writes nothing to the terminal or to the file, leaves
+# the terminal's settings as they were, and creates no data folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-command-line "$1"
@@ -23,5 +26,45 @@ set -e
 [[ ! -s $work/out ]] || fail "wrote to standard output without a terminal"
 [[ $(wc -l <"$work/err") == 1 ]] && grep -qF "standard input and standard output are not terminals" "$work/err" ||
   fail "message: $(cat "$work/err")"
+[[ ! -e $work/data ]] || fail "touched the data folder without a terminal"
+
+# Case name, how the program is run in the pane, the message expected.
+cases=(
+  "input-null" "'$program' AC </dev/null" "standard input is not a terminal"
+  "input-pipe" "echo 1 | '$program' AC" "standard input is not a terminal"
+  "output-file" "'$program' AC >'$work/output-file.out'" "standard output is not a terminal"
+)
+{
+  printf 'export MARQUEON_DATA=%q MARQUEON_SOUND=silent
+' "$work/data"
+  # Nothing runs before the pane's output is recorded.
+  printf 'tmux -L %q wait-for go
+' "$socket"
+  printf 'stty -g >%q
+' "$work/stty-before"
+  for ((i = 0; i < ${#cases[@]}; i += 3)); do
+    printf '%s 2>%q; echo $? >%q
+' "${cases[i + 1]}" "$work/${cases[i]}.err" "$work/${cases[i]}.exit"
+  done
+  printf 'stty -g >%q
+' "$work/stty-after"
+  printf 'echo all done
+exec sleep 600
+'
+} >"$work/cases.sh"
+start_pane "bash '$work/cases.sh'"
+tmuxc pipe-pane -o -t e2e "cat >'$work/terminal.out'"
+tmuxc wait-for -S go
+wait_until "the cases did not end" grep -qF "all done" "$work/terminal.out"
+[[ $(tr -d '\r' <"$work/terminal.out") == "all done" ]] ||
+  fail "wrote to the terminal: $(od -c "$work/terminal.out" | head -5)"
+for ((i = 0; i < ${#cases[@]}; i += 3)); do
+  name=${cases[i]}
+  [[ $(cat "$work/$name.exit") == 1 ]] || fail "exit code $(cat "$work/$name.exit") ($name)"
+  [[ $(cat "$work/$name.err") == "tpk320: ${cases[i + 2]}" ]] ||
+    fail "message ($name): $(od -c "$work/$name.err" | head -5)"
+done
+[[ -e $work/output-file.out && ! -s $work/output-file.out ]] || fail "wrote to the file of standard output"
+cmp -s "$work/stty-before" "$work/stty-after" || fail "the terminal's settings changed"
 [[ ! -e $work/data ]] || fail "touched the data folder without a terminal"
 echo "PASS"
