@@ -2,8 +2,9 @@
 PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench install clean format
+.PHONY: all deps release debug run test bench fuzz install clean format
 
 all: release
 
@@ -28,6 +29,13 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Each fuzzer runs FUZZ_SECONDS over a copy of its seed corpus in build/fuzz.
+fuzz: deps
+	@bash scripts/install-deps.sh clang libclang-rt-14-dev
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 install: release
 	cmake --install build/release --prefix $(PREFIX)
