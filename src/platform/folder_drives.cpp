@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime_error.h"
 
@@ -145,12 +147,68 @@ void createFolders(const fs::path& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) raiseSystemError(errno, folder);
 }
 
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporarySuffixLength = 8;
+constexpr std::string_view kTemporaryEnd = ".new";
+
 std::string temporaryName(const std::string& target) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-  return "." + target + "." + suffix + ".new";
+  for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) {
+    suffix += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
+  }
+  return "." + target + "." + suffix + std::string(kTemporaryEnd);
+}
+
+// Whether NAME is one that temporaryName(target) gives.
+bool isTemporaryName(std::string_view name, const std::string& target) {
+  const std::size_t head = 1 + target.size() + 1;
+  if (name.size() != head + kTemporarySuffixLength + kTemporaryEnd.size()) return false;
+  if (name[0] != '.' || name.substr(1, target.size()) != target || name[head - 1] != '.') {
+    return false;
+  }
+  if (name.substr(head + kTemporarySuffixLength) != kTemporaryEnd) return false;
+  const std::string_view suffix = name.substr(head, kTemporarySuffixLength);
+  return suffix.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+// Takes the lock that a file being written holds until it is put in place or
+// dropped; false when the file system keeps no locks.
+bool lockWhileWritten(int descriptor) {
+  while (flock(descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Removes the new files of TARGET that a save which never ended (the process
+// killed, the machine off) left in the folder. A file is stale only when no
+// one holds its lock: a save under way in another run of the program keeps
+// its own. Whatever cannot be checked or removed stays where it is.
+void removeStaleTemporaries(const fs::path& folder, const std::string& target) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> candidates;
+  while (dirent* entry = readdir(directory)) {
+    if (isTemporaryName(entry->d_name, target)) candidates.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  for (const std::string& name : candidates) {
+    const fs::path path = folder / name;
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+      descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    if (descriptor < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(descriptor);  // and with it the lock
+  }
 }
 
 // The new content goes to a file of its own beside the target; close() makes
@@ -364,6 +422,7 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
 
   fs::path home = target.parent_path();
   std::string base = target.filename().string();
+  removeStaleTemporaries(home, base);
   for (int attempt = 0;; ++attempt) {
     fs::path temporary = home / temporaryName(base);
     int descriptor =
@@ -371,6 +430,15 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
     if (descriptor < 0) {
       if (errno == EEXIST && attempt < 100) continue;
       raiseSystemError(errno, temporary);
+    }
+    if (lockWhileWritten(descriptor)) {
+      // Another run of the program may have taken the file for stale in the
+      // moment before the lock: then it is gone, and another name is tried.
+      struct stat status {};
+      if (fstat(descriptor, &status) == 0 && status.st_nlink == 0 && attempt < 100) {
+        ::close(descriptor);
+        continue;
+      }
     }
     // The creation mask must not narrow the permissions the old file had.
     if (mode) (void)fchmod(descriptor, *mode);

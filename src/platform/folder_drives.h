@@ -1,6 +1,9 @@
 // The data drives on Linux: drive A: is the folder "$MARQUEON_DATA/A" (created
 // when the program first writes to it) unless MARQUEON_DRIVE_A names a folder
 // of its own (never created: while it is missing the drive is not ready).
+// A file is written as a hidden new file beside it (".MOVIES.TPK.XXXXXXXX.new")
+// that is renamed over it; the next write of the same file removes such a new
+// file that a killed run left behind, unless a save under way still holds it.
 #pragma once
 
 #include <filesystem>

@@ -145,6 +145,38 @@ TEST_F(FolderDrivesTest, NothingReachesTheNameBeforeCloseAndAnUnclosedFileLeaves
   EXPECT_EQ(names(driveA()), std::vector<std::string>{"MOVIES.TPK"});
 }
 
+TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnderWay) {
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MOVIES.TPK", "old");
+  // What killed saves left (nobody holds them), beside files that only look alike.
+  writeBytes(driveA() / ".MOVIES.TPK.K7Q2ZX0A.new", "old and half of n");
+  writeBytes(driveA() / ".MOVIES.TPK.B3LLM9WE.new", "o");
+  const std::vector<std::string> others = {".MOVIES.TPK.abcd1234.new", ".MOVIES.TPK.new",
+                                           ".MTOT.MAX.K7Q2ZX0A.new", "MOVIES.TPK.K7Q2ZX0A.new"};
+  for (const std::string& name : others) writeBytes(driveA() / name, "keep");
+
+  // A save under way (another run of the program) keeps its new file.
+  auto underWay = drives.openForWriting('A', "MOVIES.TPK");
+  underWay->write("from the other run");
+  std::vector<std::string> present = names(driveA());
+  EXPECT_EQ(present.size(), others.size() + 2) << "the stale files go at the open";
+  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.K7Q2ZX0A.new"), 0);
+  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.B3LLM9WE.new"), 0);
+
+  save(drives, 'A', "MOVIES.TPK", "new");
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new");
+  EXPECT_EQ(names(driveA()), present) << "the save under way still has its file";
+  underWay->write(", saved last");
+  underWay->close();
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "from the other run, saved last");
+
+  std::vector<std::string> expected = others;
+  expected.push_back("MOVIES.TPK");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(driveA()), expected);
+  for (const std::string& name : others) EXPECT_EQ(readBytes(driveA() / name), "keep") << name;
+}
+
 TEST_F(FolderDrivesTest, AFailedWriteCanSimplyBeMadeAgain) {
   FolderDrives drives = drivesWith();
   writeBytes(driveA() / "MOVIES.TPK", "old");
