@@ -4,7 +4,10 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz install clean format
+KILLS ?= 2000
+SEED ?=
+
+.PHONY: all deps release debug run test killtest bench fuzz install clean format
 
 all: release
 
@@ -24,6 +27,9 @@ run: deps release
 
 test: deps debug
 	ctest --preset debug
+
+killtest: deps debug
+	build/debug/tests/kill_driver --kills $(KILLS) $(if $(SEED),--seed $(SEED))
 
 bench: deps
 	cmake --preset bench >/dev/null
