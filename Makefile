@@ -34,7 +34,7 @@ killtest: deps debug
 bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+	build/bench/bench/marqueon_bench
 
 # Each fuzzer runs FUZZ_SECONDS over a copy of its seed corpus in build/fuzz.
 fuzz: deps

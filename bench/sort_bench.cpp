@@ -1,6 +1,7 @@
 // The collection's sort on a full list of 999 records, by title and by tape
 // number, next to std::sort of the same records with the same comparison; and
-// the deepest nesting that 999 records with one tape number reach.
+// the same for 999 records that all carry one tape number, with the deepest
+// nesting that the collection's sort reaches on them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 
-namespace marqueon {
+namespace marqueon::bench {
 namespace {
 
 constexpr int kRecords = 999;
@@ -66,8 +67,8 @@ void quickSortOfFullList(benchmark::State& state, SortKey key) {
   state.counters["deepest_nesting"] = deepest;
 }
 
-void stdSortOfFullList(benchmark::State& state, SortKey key) {
-  const std::vector<MovieRecord> records = fullCollection();
+// std::sort of the same records in a vector, with the same comparison.
+void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<MovieRecord> copy = records;
@@ -82,20 +83,25 @@ void BM_QuickSortByTitle(benchmark::State& state) {
   quickSortOfFullList(state, kTitleKey);
 }
 void BM_StdSortByTitle(benchmark::State& state) {
-  stdSortOfFullList(state, kTitleKey);
+  stdSortOf(state, fullCollection(), kTitleKey);
 }
 void BM_QuickSortByTapeNumber(benchmark::State& state) {
   quickSortOfFullList(state, kTapeNumberKey);
 }
 void BM_StdSortByTapeNumber(benchmark::State& state) {
-  stdSortOfFullList(state, kTapeNumberKey);
+  stdSortOf(state, fullCollection(), kTapeNumberKey);
+}
+
+std::vector<MovieRecord> equalTapeNumbers() {
+  std::vector<MovieRecord> records = fullCollection();
+  for (auto& record : records) writeField(record, 1, 3, "007");
+  return records;
 }
 
 // 999 records that all carry tape number 007: every partition leaves all the
 // other records on one side, the case that would nest one level per record.
 void BM_QuickSortEqualKeys(benchmark::State& state) {
-  std::vector<MovieRecord> records = fullCollection();
-  for (auto& record : records) writeField(record, 1, 3, "007");
+  const std::vector<MovieRecord> records = equalTapeNumbers();
   int deepest = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -109,13 +115,17 @@ void BM_QuickSortEqualKeys(benchmark::State& state) {
   state.counters["records"] = kRecords;
 }
 
-BENCHMARK(BM_QuickSortByTitle)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdSortByTitle)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QuickSortByTapeNumber)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdSortByTapeNumber)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QuickSortEqualKeys)->Unit(benchmark::kMicrosecond);
+void BM_StdSortEqualKeys(benchmark::State& state) {
+  stdSortOf(state, equalTapeNumbers(), kTapeNumberKey);
+}
+
+// Five runs of each; the report takes the median.
+BENCHMARK(BM_QuickSortByTitle)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortByTitle)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_QuickSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_QuickSortEqualKeys)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortEqualKeys)->Repetitions(5)->MinTime(0.2);
 
 }  // namespace
-}  // namespace marqueon
-
-BENCHMARK_MAIN();
+}  // namespace marqueon::bench

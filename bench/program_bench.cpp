@@ -1,0 +1,331 @@
+// The real binary on a pseudo-terminal of 80 x 25, with 999 movies on its
+// data drive: the bytes it sends for a typed character, a full repaint and a
+// page of the list; the processor time it uses while it waits ten seconds for
+// a key at the main menu; its peak memory at the menu and after listing every
+// movie on the screen. The screens' bare text, for comparison, comes from the
+// same program on the headless platform.
+#include "program_bench.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "bench_folder.h"
+#include "platform/code_page_437.h"
+#include "platform/folder_drives.h"
+#include "platform/headless.h"
+
+extern char** environ;
+
+namespace marqueon::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long the program's output must pause before a screen counts as sent.
+constexpr milliseconds kQuiet{150};
+constexpr milliseconds kFirstByteLimit{5000};
+
+// The environment of the run: this process's, with the program's settings
+// replaced so that it uses the bench folder, makes no sound and prints to a
+// file, and with the terminal type given.
+std::vector<std::string> childEnvironment(const fs::path& data, const std::string& term) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("MARQUEON_") || variable.starts_with("TERM=") ||
+        variable.starts_with("LINES=") || variable.starts_with("COLUMNS=")) {
+      continue;
+    }
+    variables.emplace_back(variable);
+  }
+  variables.push_back("MARQUEON_DATA=" + data.string());
+  variables.push_back("MARQUEON_SOUND=silent");
+  variables.push_back("MARQUEON_LPT1=" + (data / "printer.txt").string());
+  variables.push_back("TERM=" + term);
+  return variables;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (auto& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// One run of the program on its own pseudo-terminal.
+class ProgramOnPty {
+ public:
+  ProgramOnPty(const std::string& binary, const fs::path& data, const std::string& term,
+               const std::string& parameter) {
+    std::vector<std::string> arguments = {binary, parameter};
+    std::vector<std::string> environment = childEnvironment(data, term);
+    std::vector<char*> argv = pointersTo(arguments);
+    std::vector<char*> envp = pointersTo(environment);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (pid_ == 0) {
+      ::execve(binary.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~ProgramOnPty() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  ProgramOnPty(const ProgramOnPty&) = delete;
+  ProgramOnPty& operator=(const ProgramOnPty&) = delete;
+
+  // What the program sends from now until its output pauses; nothing when
+  // nothing comes within the first-byte limit.
+  std::string settle() {
+    std::string bytes;
+    const auto limit = Clock::now() + kFirstByteLimit;
+    Read read = Read::timedOut;
+    while (bytes.empty() && read == Read::timedOut && Clock::now() < limit) {
+      read = readOnce(bytes, milliseconds(50));
+    }
+    while (read == Read::some && (read = readOnce(bytes, kQuiet)) == Read::some) {
+    }
+    return bytes;
+  }
+
+  // Sends the keys and returns what the program answers with.
+  std::string press(std::string_view keys) {
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      throw std::runtime_error("cannot type on the pseudo-terminal");
+    }
+    return settle();
+  }
+
+  // A window-size signal, which makes the program repaint every cell.
+  std::string repaint() {
+    ::kill(pid_, SIGWINCH);
+    return settle();
+  }
+
+  // Reads for the whole of the time; returns how many bytes came.
+  std::size_t readFor(Clock::duration duration) {
+    std::string bytes;
+    const auto end = Clock::now() + duration;
+    for (auto now = Clock::now(); now < end; now = Clock::now()) {
+      const auto left = std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1);
+      if (readOnce(bytes, left) == Read::closed) {
+        throw std::runtime_error("the program ended while it should wait for a key");
+      }
+    }
+    return bytes.size();
+  }
+
+  // The user and system time of every thread of the program so far.
+  double processorSeconds() const {
+    clockid_t clock;
+    timespec time{};
+    if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &time) != 0) {
+      throw std::runtime_error("cannot read the program's processor time");
+    }
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+  }
+
+  // The most memory the program has had resident (VmHWM), in KiB.
+  long peakKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    throw std::runtime_error("no VmHWM in /proc/PID/status");
+  }
+
+  // Sends the key that ends the program, reads its last output and waits for
+  // it; returns its resource use.
+  rusage finish(std::string_view key) {
+    [[maybe_unused]] const ssize_t written = ::write(master_, key.data(), key.size());
+    std::string bytes;
+    const auto limit = Clock::now() + kFirstByteLimit;
+    while (Clock::now() < limit && readOnce(bytes, milliseconds(100)) == Read::some) {
+    }
+    rusage usage{};
+    int status = 0;
+    const auto waitLimit = Clock::now() + kFirstByteLimit;
+    pid_t ended = 0;
+    while ((ended = ::wait4(pid_, &status, WNOHANG, &usage)) == 0 && Clock::now() < waitLimit) {
+      ::usleep(10'000);
+    }
+    if (ended != pid_) throw std::runtime_error("the program did not end at its quit key");
+    pid_ = -1;
+    return usage;
+  }
+
+ private:
+  enum class Read { some, timedOut, closed };
+
+  // Waits up to `timeout` for output and appends it.
+  Read readOnce(std::string& bytes, milliseconds timeout) {
+    pollfd input = {master_, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(timeout.count()));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return Read::timedOut;
+    if (ready < 0) return Read::closed;
+    char buffer[8192];
+    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+    if (count <= 0) return Read::closed;  // EIO once the program has ended
+    bytes.append(buffer, static_cast<std::size_t>(count));
+    return Read::some;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+};
+
+void expectMenu(const std::string& bytes, const char* when) {
+  if (bytes.find("Select One:") == std::string::npos) {
+    throw std::runtime_error(std::string("no main menu ") + when);
+  }
+}
+
+// The peak memory of `binary --version`, which loads the same code and
+// libraries and ends at once.
+long versionPeakKiB(const std::string& binary) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> arguments = {binary, "--version"};
+  std::vector<char*> argv = pointersTo(arguments);
+  pid_t pid = 0;
+  const int failed = ::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + binary);
+  rusage usage{};
+  int status = 0;
+  ::wait4(pid, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+// The screen that the program shows after the keys, on the headless platform.
+TextScreen headlessScreen(const fs::path& data, std::initializer_list<const char*> keys) {
+  Settings settings;
+  settings.dataFolder = data.string();
+  VirtualClock clock;
+  ScriptedTerminal terminal(clock);
+  for (const char* key : keys) terminal.press(key);
+  RecordingSound sound(clock);
+  FolderDrives drives(settings);
+  MemoryPrinter printer;
+  Platform platform{terminal, clock, sound, drives, printer};
+  Program program(platform);
+  try {
+    program.run("AC");
+  } catch (const ScriptEnded&) {
+  }
+  return terminal.presentedScreen();
+}
+
+// The screen's characters alone as UTF-8, rows joined by CR LF: what a
+// terminal must be sent at the least to show it, without colours.
+std::size_t textBytes(const TextScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      text += utf8(cp437ToUnicode(screen.at(row, column).character));
+    }
+    if (row < TextScreen::kRows) text += "\r\n";
+  }
+  return text.size();
+}
+
+// Typed into the search text of find/edit/delete, one at a time.
+constexpr std::string_view kTyped = "Jaws";
+
+// Types kTyped at the search prompt and returns the mean bytes per
+// character; leaves through an empty search text (which saves) to the menu.
+double typedCharacterBytes(ProgramOnPty& program) {
+  program.press("2");
+  std::size_t total = 0;
+  for (char c : kTyped) total += program.press(std::string(1, c)).size();
+  program.press("\x15");  // Ctrl+U clears the line
+  expectMenu(program.press("\r"), "after the search");
+  return static_cast<double>(total) / static_cast<double>(kTyped.size());
+}
+
+TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
+                            const std::string& term, ProgramFigures* figures) {
+  TerminalFigures result;
+  result.term = term;
+  ProgramOnPty program(binary, data, term, "AC");
+  expectMenu(program.settle(), "at start");
+  if (figures != nullptr) {
+    figures->peakAtMenuKiB = program.peakKiB();
+    const double before = program.processorSeconds();
+    const auto start = Clock::now();
+    figures->idleBytes = program.readFor(std::chrono::seconds(10));
+    figures->idleCpuSeconds = program.processorSeconds() - before;
+    figures->idleWallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  result.typedCharacterBytes = typedCharacterBytes(program);
+  result.menuRepaintBytes = program.repaint().size();
+
+  program.press("4");
+  result.firstPageBytes = program.press("1").size();
+  result.listRepaintBytes = program.repaint().size();
+  if (figures != nullptr) {
+    // Every page to the end: 18 movies, then 19 a page.
+    std::vector<std::size_t> turns;
+    for (int shown = 18; shown < kMovies; shown += 19) turns.push_back(program.press(" ").size());
+    expectMenu(program.press(" "), "after the list");
+    result.pageTurnBytes = static_cast<double>(std::accumulate(turns.begin(), turns.end(), 0.0)) /
+                           static_cast<double>(turns.size());
+    result.pageTurns = static_cast<int>(turns.size());
+    figures->peakAfterListKiB = program.peakKiB();
+    figures->maxRssAtEndKiB = program.finish("5").ru_maxrss;
+  } else {
+    expectMenu(program.press("Q"), "after the first page");
+    program.finish("5");
+  }
+  return result;
+}
+
+}  // namespace
+
+ProgramFigures measureProgram(const std::string& binary) {
+  ProgramFigures figures;
+  {
+    BenchFolder empty(0);
+    ProgramOnPty program(binary, empty.root(), "xterm-256color", "AC");
+    expectMenu(program.settle(), "at start with no movies");
+    figures.peakEmptyKiB = program.peakKiB();
+    program.finish("5");
+  }
+  figures.versionPeakKiB = versionPeakKiB(binary);
+
+  BenchFolder full;
+  figures.menuTextBytes = textBytes(headlessScreen(full.root(), {}));
+  figures.listTextBytes = textBytes(headlessScreen(full.root(), {"4", "1"}));
+  figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
+  figures.terminals.push_back(terminalRun(binary, full.root(), "xterm", nullptr));
+  return figures;
+}
+
+}  // namespace marqueon::bench

@@ -1,0 +1,43 @@
+// Figures of the real binary on a pseudo-terminal (see program_bench.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace marqueon::bench {
+
+// Bytes sent to the terminal, colour scheme, 999 movies, for one terminal type.
+struct TerminalFigures {
+  std::string term;
+  double typedCharacterBytes = 0;  // mean over the characters typed
+  std::size_t menuRepaintBytes = 0;
+  std::size_t firstPageBytes = 0;  // from the print options to the first page
+  std::size_t listRepaintBytes = 0;
+  double pageTurnBytes = 0;  // mean over every turn to the end (first run only)
+  int pageTurns = 0;
+};
+
+struct ProgramFigures {
+  std::vector<TerminalFigures> terminals;  // xterm-256color first, then xterm
+  // The screens' characters alone as UTF-8, rows joined by CR LF.
+  std::size_t menuTextBytes = 0;
+  std::size_t listTextBytes = 0;
+  // Ten seconds at the main menu waiting for a key.
+  double idleCpuSeconds = 0;
+  double idleWallSeconds = 0;
+  std::size_t idleBytes = 0;
+  // Peak resident memory in KiB.
+  long peakAtMenuKiB = 0;     // 999 movies, at the main menu
+  long peakAfterListKiB = 0;  // after every page of the list on the screen
+  long maxRssAtEndKiB = 0;    // getrusage of the ended run
+  long peakEmptyKiB = 0;      // no movies, at the main menu
+  long versionPeakKiB = 0;    // tpk320 --version
+};
+
+// Runs `binary` three times (an empty collection, then 999 movies with
+// TERM=xterm-256color and with TERM=xterm). Throws std::runtime_error when a
+// run does not go as expected.
+ProgramFigures measureProgram(const std::string& binary);
+
+}  // namespace marqueon::bench
