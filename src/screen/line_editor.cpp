@@ -53,7 +53,7 @@ EditKey classifyCharacter(std::uint8_t code) {
     case 10:  // Ctrl+J
     case 20:  // Ctrl+T: no function-key labels to switch
       return action(EditAction::kIgnore);
-    case 1:  // Ctrl+A, D, O, P, Q, S, V-Z enter their code as a glyph
+    case 1:  // Ctrl+A, D, O, P, Q, S, V-Y enter their code as a glyph
     case 4:
     case 15:
     case 16:
@@ -63,8 +63,11 @@ EditKey classifyCharacter(std::uint8_t code) {
     case 23:
     case 24:
     case 25:
-    case 26:
       return EditKey{EditAction::kEnter, code};
+    case 26:
+      // Ctrl+Z: 1Ah ends a data file wherever it stands, so a record holding
+      // it would cut the collection short at the next start.
+      return action(EditAction::kRefuse);
     default:
       // Ctrl+G, Ctrl+L, codes 30 and 31 (cursor up and down on the screen,
       // which a line input does not do) and a bare code 0.

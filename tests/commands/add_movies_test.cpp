@@ -448,5 +448,35 @@ TEST(AddMovies, MoviesConfirmedBeforeTheFullListReachTheFileOnlyWithALaterSave) 
   }
 }
 
+// Ctrl+Z would put a 1Ah byte into the record, and 1Ah ends MOVIES.TPK when
+// it is read: the movie and every movie after it would be gone at the next
+// start. The line input refuses the key with the bell.
+TEST(AddMovies, CtrlZInATitleRingsTheBellAndTheCollectionLoadsWhole) {
+  const std::vector<std::string> alien = {recordOf("1", "Alien")};
+  Scenario s;
+  s.givenCollection(50, alien);
+  s.terminal.type("1");
+  s.terminal.typeLine("7");
+  s.terminal.type("Ja");
+  s.terminal.press(keys::ctrl('Z'));
+  s.terminal.typeLine("ws");
+  for (int field = 0; field < 4; ++field) s.terminal.typeLine("");
+  s.terminal.press("y");
+  typeMovie(s.terminal, {"8", "Heat", "", "", "", ""});
+  s.terminal.press("y");
+  s.terminal.typeLine("");
+  EXPECT_EQ(s.run(), std::nullopt);
+  EXPECT_EQ(s.terminal.bells().size(), 1u);
+  const std::vector<std::string> saved = {alien[0], recordOf("7", "Jaws"), recordOf("8", "Heat")};
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(saved));
+
+  EXPECT_EQ(s.run(), std::nullopt);  // started again: the list is all there
+  const MovieLibrary& library = s.program().library;
+  ASSERT_EQ(library.totalCount, 3);
+  for (int position = 1; position <= 3; ++position) {
+    EXPECT_EQ(library.at(position).text(), saved[static_cast<std::size_t>(position - 1)]);
+  }
+}
+
 }  // namespace
 }  // namespace marqueon::testing

@@ -103,10 +103,10 @@ TEST(LineEditorKeys, EditingKeysGiveTheTextAndKeepThePlaceholderBeyondIt) {
        "a       ij", "a       ij"},
       {"Tab inserts in insert mode", typed("abc") + std::vector{kHome, kInsert, kTab},
        "        abc", "        ab"},
-      {"Ctrl+A and Ctrl+Z enter their glyphs",
-       {ctrl('A'), ctrl('Z'), ctrl('W')},
-       "\x01\x1a\x17",
-       cp437ToUtf8("\x01\x1a\x17") + "......."},
+      {"Ctrl+A, Ctrl+W and Ctrl+Y enter their glyphs",
+       {ctrl('A'), ctrl('W'), ctrl('Y')},
+       "\x01\x17\x19",
+       cp437ToUtf8("\x01\x17\x19") + "......."},
       {"function keys, Ctrl+J and Ctrl+T are ignored",
        typed("a") +
            std::vector{kF1, extended(68), extended(133), extended(134), ctrl('J'), ctrl('T')} +
@@ -115,9 +115,10 @@ TEST(LineEditorKeys, EditingKeysGiveTheTextAndKeepThePlaceholderBeyondIt) {
       {"other keys ring the bell and change nothing",
        typed("a") +
            std::vector{kUp, kDown, kPageUp, kPageDown, kCtrlHome, ctrl('G'), ctrl('L'),
-                       extended(84), extended(30), std::string(1, '\x1e'), std::string(1, '\x1f')} +
+                       extended(84), extended(30), std::string(1, '\x1e'), std::string(1, '\x1f'),
+                       ctrl('Z')} +
            typed("b"),
-       "ab", "ab........", 11},
+       "ab", "ab........", 12},
       {"characters 127 to 255 are printable",
        {"\x7f", "\xdb", "\xff"},
        "\x7f\xdb\xff",
