@@ -6,8 +6,9 @@ FUZZ_SECONDS ?= 60
 
 KILLS ?= 2000
 SEED ?=
+KEYS ?= 1000000
 
-.PHONY: all deps release debug run test killtest bench fuzz install clean format
+.PHONY: all deps release debug run test killtest soak bench fuzz install clean format
 
 all: release
 
@@ -30,6 +31,13 @@ test: deps debug
 
 killtest: deps debug
 	build/debug/tests/kill_driver --kills $(KILLS) $(if $(SEED),--seed $(SEED))
+
+# The long soak: the whole program under KEYS random keys from SEED, in an
+# optimised build (the sanitizer build runs short soaks in `make test`).
+soak: deps
+	cmake --preset soak >/dev/null
+	cmake --build --preset soak -j $(JOBS) --target marqueon_soak
+	build/soak/tests/marqueon_soak --seed $(or $(SEED),1) --keys $(KEYS)
 
 bench: deps
 	cmake --preset bench >/dev/null

@@ -39,6 +39,7 @@ void drawStatusLine(Program& program) {
 void mainMenuLoop(Program& program) {
   for (;;) {
     drawStatusLine(program);
+    if (program.onMainMenu) program.onMainMenu();
     program.console.waitKey();
     const std::string& key = program.console.lastKey;
     if (key == "S" || key == "s") toggleSound(program);

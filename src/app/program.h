@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,11 @@ class Program final : public ErrorRecovery {
   bool recoveryInstalled = false;
   bool inRecovery = false;
   StartupStep step = StartupStep::none;
+
+  // Called each time the main menu, its status line written, is about to wait
+  // for a key: the one place where no command is under way. Tests watch the
+  // state between commands through it; the program itself sets none.
+  std::function<void()> onMainMenu;
 };
 
 }  // namespace marqueon

@@ -148,6 +148,7 @@ void Console::controlCode(std::uint8_t code) {
 }
 
 void Console::scrollRegion() {
+  ++scrollCount_;
   for (int row = 1; row < kLastScrollRow; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       screen_.at(row, column) = screen_.at(row + 1, column);

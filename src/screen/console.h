@@ -68,6 +68,8 @@ class Console {
   bool cursorVisible() const { return cursorVisible_; }
   std::uint8_t attribute() const { return attribute_; }
   bool insertMode() const { return insertMode_; }
+  // How many times rows 1-24 have scrolled since the console was built.
+  long scrollCount() const { return scrollCount_; }
 
   // The text of the last key that waitKey received.
   std::string lastKey;
@@ -95,6 +97,7 @@ class Console {
   bool insertMode_ = false;
   std::uint8_t attribute_ = 7;
   std::int64_t toneEnd_ = 0;  // clock time at which the tone that sounds ends
+  long scrollCount_ = 0;
 };
 
 }  // namespace marqueon
