@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/key_texts.h"
 #include "platform/printer.h"
 #include "platform/sound.h"
 #include "platform/terminal.h"
@@ -33,31 +34,6 @@ class VirtualClock final : public Clock {
  private:
   std::int64_t now_ = 0;
 };
-
-// Key texts of the PC keyboard, for scripts.
-namespace keys {
-inline const std::string kEnter = "\r";
-inline const std::string kEscape = "\x1b";
-inline const std::string kBackspace = "\b";
-inline const std::string kTab = "\t";
-inline std::string extended(int scanCode) { return std::string(1, '\0') + char(scanCode); }
-inline const std::string kUp = extended(72);
-inline const std::string kDown = extended(80);
-inline const std::string kLeft = extended(75);
-inline const std::string kRight = extended(77);
-inline const std::string kHome = extended(71);
-inline const std::string kEnd = extended(79);
-inline const std::string kPageUp = extended(73);
-inline const std::string kPageDown = extended(81);
-inline const std::string kInsert = extended(82);
-inline const std::string kDelete = extended(83);
-inline const std::string kCtrlLeft = extended(115);
-inline const std::string kCtrlRight = extended(116);
-inline const std::string kCtrlEnd = extended(117);
-inline const std::string kCtrlHome = extended(119);
-inline const std::string kF1 = extended(59);
-inline std::string ctrl(char letter) { return std::string(1, char(letter & 0x1F)); }
-}  // namespace keys
 
 class ScriptedTerminal final : public Terminal {
  public:

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_texts.h"
+
 namespace marqueon {
 namespace {
 
-std::string extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
+using keys::extended;
 
 // One step of what the terminal does: bytes arriving at a time, or (with
 // expireOnly) only time passing.

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/key_texts.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace marqueon {
@@ -28,9 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
+using keys::extended;
 
 bool sameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&

@@ -4,22 +4,17 @@
 #include <utility>
 
 #include "platform/code_page_437.h"
+#include "platform/key_texts.h"
 
 namespace marqueon {
 namespace {
 
 constexpr char kEscape = '\x1b';
 
-std::string extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-const std::string kUp = extended(72), kDown = extended(80), kLeft = extended(75),
-                  kRight = extended(77), kHome = extended(71), kEnd = extended(79),
-                  kPageUp = extended(73), kPageDown = extended(81), kInsert = extended(82),
-                  kDelete = extended(83), kCtrlLeft = extended(115), kCtrlRight = extended(116),
-                  kCtrlEnd = extended(117), kCtrlHome = extended(119), kCtrlUp = extended(141),
-                  kCtrlDown = extended(145), kShiftTab = extended(15);
+using keys::extended;
+using keys::kCtrlDown, keys::kCtrlEnd, keys::kCtrlHome, keys::kCtrlLeft, keys::kCtrlRight,
+    keys::kCtrlUp, keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, keys::kInsert, keys::kLeft,
+    keys::kPageDown, keys::kPageUp, keys::kRight, keys::kShiftTab, keys::kUp;
 
 std::string functionKey(int number) {  // F1-F12
   if (number <= 10) return extended(58 + number);
