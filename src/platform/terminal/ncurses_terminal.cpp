@@ -111,13 +111,17 @@ struct NcursesTerminal::State : CellSink {
 
   // Pair 0 is light grey on black, the colours of most of the program's cells;
   // every other foreground and background has a pair of its own.
+  static short pairNumber(int foreground, int background, int foregrounds) {
+    return static_cast<short>((background * foregrounds + foreground) ^ 7);
+  }
+
   short colourPair(std::uint8_t attribute) const {
     const int foreground = attribute & 15, background = (attribute >> 4) & 7;
     switch (depth) {
       case ColourDepth::sixteen:
-        return static_cast<short>((background * 16 + foreground) ^ 7);
+        return pairNumber(foreground, background, 16);
       case ColourDepth::eight:
-        return static_cast<short>((background * 8 + (foreground & 7)) ^ 7);
+        return pairNumber(foreground & 7, background, 8);
       case ColourDepth::none:
         break;
     }
@@ -137,7 +141,7 @@ struct NcursesTerminal::State : CellSink {
     const int foregrounds = depth == ColourDepth::sixteen ? 16 : 8;
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const auto pair = static_cast<short>((background * foregrounds + foreground) ^ 7);
+        const short pair = pairNumber(foreground, background, foregrounds);
         if (pair == 0) continue;
         init_pair(pair, static_cast<short>(terminalColour(foreground)),
                   static_cast<short>(terminalColour(background)));
