@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/code_page_437.h"
+#include "platform/system_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_diff.h"
 #include "platform/terminal/screen_reprint.h"
@@ -33,12 +33,6 @@ namespace {
 // user's own shape.
 constexpr int kUnderlineShape = 3;
 constexpr int kBlockShape = 1;
-
-std::int64_t steadyMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
@@ -86,6 +80,7 @@ struct NcursesTerminal::State : CellSink {
   SCREEN* screen = nullptr;
   ColourDepth depth = ColourDepth::none;
   KeyDecoder decoder;
+  SystemClock clock;  // the times the decoder's Escape wait is measured in
   ScreenDiff diff;
   TextScreen latest;
   CursorView latestCursor;
@@ -241,8 +236,8 @@ struct NcursesTerminal::State : CellSink {
     }
   }
 
-  // Reads what the terminal has sent; false when it waited `timeoutMs`
-  // without anything (-1: no limit).
+  // Reads what the terminal has sent, waiting at most `timeoutMs` for it
+  // (-1: no limit).
   void readInput(int timeoutMs) {
     const int wake = terminal_restore::resizeNotifications();
     pollfd fds[2] = {{inputFd, POLLIN, 0}, {wake, POLLIN, 0}};
@@ -261,12 +256,12 @@ struct NcursesTerminal::State : CellSink {
       char bytes[256];
       const ssize_t count = ::read(inputFd, bytes, sizeof bytes);
       if (count > 0) {
-        decoder.feed(std::string_view(bytes, static_cast<std::size_t>(count)), steadyMicros());
+        decoder.feed(std::string_view(bytes, static_cast<std::size_t>(count)), clock.now());
       } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         throw std::runtime_error("the terminal has closed");
       }
     }
-    decoder.expire(steadyMicros());
+    decoder.expire(clock.now());
   }
 
   // The next key decoded, ringing the bell for each refused character.
@@ -279,10 +274,10 @@ struct NcursesTerminal::State : CellSink {
     return std::nullopt;
   }
 
-  int millisecondsToDeadline() const {
+  int millisecondsToDeadline() {
     const std::optional<std::int64_t> deadline = decoder.deadline();
     if (!deadline) return -1;
-    const std::int64_t left = *deadline - steadyMicros();
+    const std::int64_t left = *deadline - clock.now();
     return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
   }
 };
