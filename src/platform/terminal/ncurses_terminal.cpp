@@ -24,6 +24,7 @@
 #include "platform/terminal/screen_reprint.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_type.h"
+#include "platform/terminal/write_all.h"
 
 namespace marqueon {
 namespace {
@@ -144,16 +145,6 @@ struct NcursesTerminal::State : CellSink {
     }
   }
 
-  void writeNow(const std::string& bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t written = ::write(outputFd, bytes.data() + done, bytes.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;
-      done += static_cast<std::size_t>(written);
-    }
-  }
-
   CursorLook lookOf(const CursorView& cursor) const {
     if (!cursor.visible) return CursorLook::hidden;
     return cursor.insertShape ? CursorLook::block : CursorLook::underline;
@@ -192,7 +183,7 @@ struct NcursesTerminal::State : CellSink {
         mvwaddnstr(stdscr, top + i, column, lines[i].c_str(), COLS - column);
       }
     }
-    if (shownLook != CursorLook::hidden) writeNow(hideCursor);
+    if (shownLook != CursorLook::hidden) writeAll(outputFd, hideCursor);
     shownLook = CursorLook::hidden;
     wnoutrefresh(stdscr);
     doupdate();
@@ -213,11 +204,11 @@ struct NcursesTerminal::State : CellSink {
     diff.update(latest, *this);
     const CursorLook look = lookOf(latestCursor);
     const bool lookChanged = look != shownLook;
-    if (lookChanged && look == CursorLook::hidden) writeNow(cursorBytes(look));
+    if (lookChanged && look == CursorLook::hidden) writeAll(outputFd, cursorBytes(look));
     wmove(stdscr, latestCursor.row - 1, latestCursor.column - 1);
     wnoutrefresh(stdscr);
     doupdate();
-    if (lookChanged && look != CursorLook::hidden) writeNow(cursorBytes(look));
+    if (lookChanged && look != CursorLook::hidden) writeAll(outputFd, cursorBytes(look));
     shownLook = look;
   }
 

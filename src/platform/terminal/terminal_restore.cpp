@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/terminal/write_all.h"
+
 namespace marqueon::terminal_restore {
 namespace {
 
@@ -39,18 +41,6 @@ struct State {
 State& state() {
   static State* instance = new State();  // never destroyed: handlers may run at exit
   return *instance;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
 }
 
 // Safe in a signal handler: writes and tcsetattr only.
