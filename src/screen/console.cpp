@@ -10,7 +10,6 @@ namespace marqueon {
 namespace {
 
 constexpr int kIllegalFunctionCall = 5;
-constexpr int kLastScrollRow = 24;  // rows 1-24 scroll; row 25 never moves
 
 // One clock tick of the PC timer: 1/18.2 second.
 constexpr double kMicrosPerTick = 1'000'000.0 / 18.2;

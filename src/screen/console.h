@@ -77,6 +77,8 @@ class Console {
  private:
   friend class LineEditor;  // the line editor echoes, scrolls and moves the cursor
 
+  static constexpr int kLastScrollRow = 24;  // rows 1-24 scroll; row 25 never moves
+
   // One printable character at the cursor in the current attribute.
   void putCharacter(std::uint8_t character);
   // Bell, tab, line feed, home, clear screen and the four cursor moves.

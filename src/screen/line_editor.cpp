@@ -9,7 +9,6 @@ namespace marqueon {
 
 namespace {
 
-constexpr int kLastScrollRow = 24;
 constexpr std::size_t kRowCells = TextScreen::kColumns;
 
 // Words, for the word moves, are runs of digits and plain letters.
@@ -281,14 +280,14 @@ int LineEditor::rowOfSegment(std::size_t segment) {
     // The next row is reached with a line end from the row before: rows 24
     // and 25 scroll rows 1-24 and continue on row 24.
     const int last = segmentRows_.back();
-    if (last < kLastScrollRow) {
+    if (last < Console::kLastScrollRow) {
       segmentRows_.push_back(last + 1);
     } else {
       console_.scrollRegion();
       for (int& row : segmentRows_) {
-        if (row <= kLastScrollRow) --row;
+        if (row <= Console::kLastScrollRow) --row;
       }
-      segmentRows_.push_back(kLastScrollRow);
+      segmentRows_.push_back(Console::kLastScrollRow);
     }
   }
   return segmentRows_[segment];
