@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/quick_sort.h"
 #include "library/library_files.h"
 #include "library/movie_library.h"
 #include "platform/platform.h"
@@ -63,10 +64,10 @@ class Program final : public ErrorRecovery {
   int currentIndex = 0;
 
   // The sort: the key's columns and the pseudo-random generator's state,
-  // 327680 at start and never reset during a run.
-  int sortKeyStart = 1;
-  int sortKeyLength = 3;
-  std::uint32_t randomState = 327680;
+  // never reset during a run.
+  int sortKeyStart = kTapeNumberKey.start;
+  int sortKeyLength = kTapeNumberKey.length;
+  std::uint32_t randomState = kRandomStart;
 
   // Error recovery: in force from just before the first file is opened.
   bool recoveryInstalled = false;

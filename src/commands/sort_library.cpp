@@ -62,8 +62,7 @@ void sortLibrary(Program& program) {
   showSortingBox(program);
   program.sortKeyStart = key.start;
   program.sortKeyLength = key.length;
-  quickSort(program.library, SortKey{program.sortKeyStart, program.sortKeyLength},
-            program.randomState, first, last);
+  quickSort(program.library, key, program.randomState, first, last);
   showTitleScreen(program);
   saveLibrary(program);
 }
