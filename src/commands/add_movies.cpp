@@ -93,8 +93,7 @@ void addMovies(Program& program) {
       // The list is full. Movies confirmed before stay in memory until the
       // next command that saves.
       takeBackCount(library);
-      console.playTone(2000, program.soundDuration);
-      showTitleScreen(program);
+      returnToTitleScreen(program);
       return;
     }
 

@@ -28,11 +28,6 @@ void printRecordLine(Console& console, const MovieRecord& record) {
   console.lineEnd();
 }
 
-void returnToMenu(Program& program) {
-  program.console.playTone(2000, program.soundDuration);
-  showTitleScreen(program);
-}
-
 }  // namespace
 
 void showListHeader(Program& program) {
@@ -73,7 +68,7 @@ void listOnScreen(Program& program) {
       pageCount = 0;
       console.clearScreen();
       if (console.lastKey == "Q" || console.lastKey == "q") {
-        returnToMenu(program);
+        returnToTitleScreen(program);
         return;
       }
       showListHeader(program);
@@ -82,7 +77,7 @@ void listOnScreen(Program& program) {
     // The key at the last prompt ends the listing whatever it is.
     if (k == library.totalCount) showPagePrompt(program);
   }
-  returnToMenu(program);
+  returnToTitleScreen(program);
 }
 
 }  // namespace marqueon

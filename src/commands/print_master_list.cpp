@@ -23,11 +23,6 @@ constexpr int kPageBreakCount = 57;
 constexpr int kPageBreakLineEnds = 8;
 const std::string kDashLine(79, '-');
 
-void returnToMenu(Program& program) {
-  program.console.playTone(2000, program.soundDuration);
-  showTitleScreen(program);
-}
-
 // Each print step runs as one guarded operation: when the printer fails, the
 // recovery runs and the whole step is printed again from its start. The
 // printTab in front of its text finds the column the paper is at.
@@ -170,7 +165,7 @@ void printMasterList(Program& program) {
   showPrintOptions(program);
   console.waitKey();
   if (console.lastKey == "\r") {
-    returnToMenu(program);
+    returnToTitleScreen(program);
     return;
   }
   if (console.lastKey == "1") {
@@ -183,7 +178,7 @@ void printMasterList(Program& program) {
   } else if (askToSetUpPrinter(program)) {
     printOnPrinter(program);
   }
-  returnToMenu(program);
+  returnToTitleScreen(program);
 }
 
 }  // namespace marqueon

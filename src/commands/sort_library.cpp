@@ -50,15 +50,13 @@ void sortLibrary(Program& program) {
       break;
     }
     if (console.lastKey == "\r") {  // Enter: back to the main menu, nothing sorted or saved
-      console.playTone(2000, program.soundDuration);
-      showTitleScreen(program);
+      returnToTitleScreen(program);
       return;
     }
     // Any other key: wait again, nothing changes.
   }
 
-  console.playTone(2000, program.soundDuration);
-  showTitleScreen(program);
+  returnToTitleScreen(program);
   showSortingBox(program);
   program.sortKeyStart = key.start;
   program.sortKeyLength = key.length;

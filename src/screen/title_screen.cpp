@@ -41,4 +41,9 @@ void showTitleScreen(Program& program) {
   }
 }
 
+void returnToTitleScreen(Program& program) {
+  program.console.playTone(2000, program.soundDuration);
+  showTitleScreen(program);
+}
+
 }  // namespace marqueon

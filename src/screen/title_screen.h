@@ -7,5 +7,7 @@ namespace marqueon {
 class Program;
 
 void showTitleScreen(Program& program);
+// The 2000 Hz tone that ends a command, then the title screen.
+void returnToTitleScreen(Program& program);
 
 }  // namespace marqueon
