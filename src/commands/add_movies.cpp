@@ -110,9 +110,7 @@ void addMovies(Program& program) {
         saveLibrary(program);
         return;
       }
-      // "^^^" is the deletion mark: a movie numbered so would be counted but
-      // left out of the file at the save, so it is refused like a long one.
-      if (fits(entry.tapeNumber, kTapeNumberEntry) && entry.tapeNumber != DELETED_MARK) break;
+      if (takesTapeNumber(entry.tapeNumber)) break;
       console.beep();
     }
 
@@ -122,7 +120,7 @@ void addMovies(Program& program) {
       takeBackCount(library);
       continue;
     }
-    if (entry.title.empty() || entry.title == " ") entry.title = numberTitle(library.totalCount);
+    if (isBlankTitle(entry.title)) entry.title = numberTitle(library.totalCount);
 
     entry.rating = readFitting(program, kRatingEntry);
     entry.runTime = readFitting(program, kRunTimeEntry);

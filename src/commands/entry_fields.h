@@ -1,6 +1,7 @@
 // Where the add and the find/edit/delete commands read the fields of the
 // movie entry form: each line input starts on its field's dotted
-// placeholder, and every field is typed in the same colours.
+// placeholder, every field is typed in the same colours, and both take a
+// tape number or a title by the same rules.
 #pragma once
 
 #include <string>
@@ -35,6 +36,18 @@ std::string readEntryField(Program& program, const EntryField& field);
 // True when the text fits the field.
 inline bool fits(const std::string& text, const EntryField& field) {
   return text.size() <= static_cast<std::size_t>(field.columns.width);
+}
+
+// True when a typed tape number can go into a record: it fits, and it is not
+// "^^^", the deletion mark, with which the movie would be left out of the file
+// at the save while still counted. The empty text is the caller's to answer.
+inline bool takesTapeNumber(const std::string& text) {
+  return fits(text, kTapeNumberEntry) && text != DELETED_MARK;
+}
+
+// True for a title typed as nothing or as one blank: the movie has no title.
+inline bool isBlankTitle(const std::string& text) {
+  return text.empty() || text == " ";
 }
 
 // The blinking caption of a command in the status line, from the column on.

@@ -91,9 +91,7 @@ bool askToDelete(Program& program) {
 
 void editTapeNumber(Program& program) {
   std::string text = readUntil(program, kTapeNumberEntry, [](const std::string& t) {
-    // "^^^" is the deletion mark: a record numbered so would be left out of
-    // the file while still counted, so it is refused like a long one.
-    return !t.empty() && fits(t, kTapeNumberEntry) && t != DELETED_MARK;
+    return !t.empty() && takesTapeNumber(t);
   });
   writeEntry(program, kTapeNumberEntry, padTapeNumber(text));
   showRecordView(program);
@@ -101,7 +99,7 @@ void editTapeNumber(Program& program) {
 
 void editTitle(Program& program) {
   std::string text = readUntil(program, kTitleEntry, [](const std::string& t) {
-    return !t.empty() && t != " " && fits(t, kTitleEntry);
+    return !isBlankTitle(t) && fits(t, kTitleEntry);
   });
   writeEntry(program, kTitleEntry, text);
   showRecordView(program);
