@@ -55,12 +55,11 @@ void startUp(Program& program, std::string_view commandTail) {
   program.dataDrive = std::string(1, parameter.front()) + ":";
   if (parameter.back() == 'C') program.colorMode = true;
 
+  setScreenColours(program);
   if (program.colorMode) {
-    console.setColor(3, 1);
     program.boxForeground = 14;
     program.boxBackground = 4;
   } else {
-    console.setColor(7, 0);
     program.boxForeground = 7;
     program.boxBackground = 0;
   }

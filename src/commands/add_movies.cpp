@@ -138,11 +138,7 @@ void addMovies(Program& program) {
     }
 
     console.setCursor(24, 23);
-    if (program.colorMode) {
-      console.setColor(3, 1);
-    } else {
-      console.setColor(7, 0);
-    }
+    setScreenColours(program);
     console.printText(std::string(38, ' '), false);
   }
 }

@@ -6,13 +6,17 @@
 
 namespace marqueon {
 
+void setScreenColours(Program& program) {
+  if (program.colorMode) {
+    program.console.setColor(3, 1);
+  } else {
+    program.console.setColor(7, 0);
+  }
+}
+
 void showTitleScreen(Program& program) {
   Console& console = program.console;
-  if (program.colorMode) {
-    console.setColor(3, 1);
-  } else {
-    console.setColor(7, 0);
-  }
+  setScreenColours(program);
   console.clearScreen();
   console.setCursor(2, 29);
   console.printText("Marqueon V3.20", true);

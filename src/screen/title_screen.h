@@ -7,6 +7,9 @@ namespace marqueon {
 class Program;
 
 void showTitleScreen(Program& program);
+// The colours of the title screen, which the screen keeps between its boxes:
+// cyan on blue in the colour scheme, light grey on black otherwise.
+void setScreenColours(Program& program);
 // The 2000 Hz tone that ends a command, then the title screen.
 void returnToTitleScreen(Program& program);
 
