@@ -17,20 +17,13 @@ namespace marqueon {
 namespace {
 
 using testing::recordOf;
+using testing::recordsOf;
 
 MovieLibrary libraryOf(const std::vector<std::string>& records) {
   MovieLibrary library;
   library.sizeFor(static_cast<int>(records.size()) < 50 ? 50 : static_cast<int>(records.size()));
   for (const auto& record : records) library.append(MovieRecord(record));
   return library;
-}
-
-std::vector<std::string> recordsOf(const MovieLibrary& library) {
-  std::vector<std::string> records;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    records.emplace_back(library.at(position).text());
-  }
-  return records;
 }
 
 std::vector<std::string> titlesOf(const MovieLibrary& library) {

@@ -21,30 +21,17 @@
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "platform/runtime_error.h"
+#include "support/library_records.h"
 #include "support/memory_drives.h"
 
 namespace marqueon::fuzz {
 namespace {
 
+using marqueon::testing::liveRecordsOf;
 using marqueon::testing::MemoryDrives;
+using marqueon::testing::recordsOf;
 
 constexpr std::string_view kFileBreak = "@@MOVIES.TPK@@";
-
-std::vector<std::string> recordTexts(const MovieLibrary& library) {
-  std::vector<std::string> texts;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    texts.emplace_back(library.at(position).text());
-  }
-  return texts;
-}
-
-int unmarkedCount(const MovieLibrary& library) {
-  int count = 0;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    if (!isDeleted(library.at(position))) ++count;
-  }
-  return count;
-}
 
 // Loads both files; false when the load refuses them.
 bool load(MovieLibrary& library, MemoryDrives& drives, std::string_view input) {
@@ -76,12 +63,6 @@ void checkRecordsComeFromTheFile(const MovieLibrary& library, std::string_view c
   }
 }
 
-std::string expectedSave(const std::vector<std::string>& kept) {
-  std::string bytes = numberLine(static_cast<int>(kept.size()));
-  for (const std::string& text : kept) bytes += text + "\r\n";
-  return bytes;
-}
-
 }  // namespace
 }  // namespace marqueon::fuzz
 
@@ -108,27 +89,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(library.capacity >= 1, "a capacity below 1 is refused", input);
   check(library.slots() >= std::max(library.capacity, library.totalCount),
         "the list has room for the capacity and for every record", input);
-  check(library.liveCount == unmarkedCount(library), "liveCount counts the unmarked records",
+  const std::vector<std::string> kept = liveRecordsOf(library);
+  check(library.liveCount == static_cast<int>(kept.size()), "liveCount counts the unmarked records",
         input);
   const auto lineEnds = std::count(collectionFile.begin(), collectionFile.end(), '\r');
   check(library.totalCount <= lineEnds + 1, "no more records than lines", input);
   checkRecordsComeFromTheFile(library, collectionFile, input);
 
-  std::vector<std::string> kept;
-  for (const std::string& text : recordTexts(library)) {
-    if (text.compare(0, 3, DELETED_MARK) != 0) kept.push_back(text);
-  }
   const DataFiles files{drives, 'A', nullptr};
   writeCollectionFile(library, files);
   const std::string saved = drives.files[{'A', kCollectionFileName}];
-  check(saved == expectedSave(kept), "a save writes the count line and the unmarked records",
-        input);
-  check(recordTexts(library) == kept, "after a save the list equals the file", input);
+  check(saved == marqueon::testing::collectionFile(kept),
+        "a save writes the count line and the unmarked records", input);
+  check(recordsOf(library) == kept, "after a save the list equals the file", input);
   check(library.totalCount == library.liveCount, "after a save no record is marked", input);
 
   MovieLibrary reloaded;
   check(load(reloaded, drives, input), "a saved collection loads", input);
-  check(recordTexts(reloaded) == kept, "a saved collection loads back to the same records", input);
+  check(recordsOf(reloaded) == kept, "a saved collection loads back to the same records", input);
   check(reloaded.totalCount == static_cast<int>(kept.size()) &&
             reloaded.liveCount == static_cast<int>(kept.size()),
         "a saved collection loads back to the same counts", input);

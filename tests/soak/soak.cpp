@@ -110,29 +110,6 @@ class CountingDrives final : public Drives {
   Drives& inner_;
 };
 
-std::vector<std::string> recordsOf(const MovieLibrary& library) {
-  std::vector<std::string> records;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    records.emplace_back(library.at(position).text());
-  }
-  return records;
-}
-
-// The list as a save writes it: the records without the deletion mark.
-std::vector<std::string> compacted(const MovieLibrary& library) {
-  std::vector<std::string> records;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    if (!isDeleted(library.at(position))) records.emplace_back(library.at(position).text());
-  }
-  return records;
-}
-
-std::string collectionBytes(const std::vector<std::string>& records) {
-  std::string bytes = numberLine(static_cast<int>(records.size()));
-  for (const std::string& record : records) bytes += record + "\r\n";
-  return bytes;
-}
-
 std::string rowText(const TextScreen& screen, int row) {
   std::string bytes;
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -376,8 +353,8 @@ class Soak {
       return;
     }
     fileAtMenu_ = bytes;
-    const std::vector<std::string> list = compacted(library);
-    const std::string expected = collectionBytes(list);
+    const std::vector<std::string> list = liveRecordsOf(library);
+    const std::string expected = collectionFile(list);
     if (bytes != expected) {
       const auto mismatch =
           std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());

@@ -45,16 +45,6 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string collectionFile(const std::vector<std::string>& records) {
-  std::string bytes = numberLine(static_cast<int>(records.size()));
-  for (const auto& record : records) {
-    std::string line = record;
-    line.resize(80, '-');
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
-
 std::string recordOf(std::string_view tape, std::string_view title, std::string_view rating,
                      std::string_view runTime, std::string_view category, std::string_view onLoan) {
   MovieRecord record = newMovieRecord();

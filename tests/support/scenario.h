@@ -15,6 +15,7 @@
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "support/library_records.h"
 
 namespace marqueon::testing {
 
@@ -35,8 +36,6 @@ class TemporaryFolder {
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
-// A MOVIES.TPK image holding the records (each padded or cut to 80 bytes with "-").
-std::string collectionFile(const std::vector<std::string>& records);
 // A record from its fields as the add command builds it (80 bytes).
 std::string recordOf(std::string_view tape, std::string_view title, std::string_view rating = "",
                      std::string_view runTime = "", std::string_view category = "",
