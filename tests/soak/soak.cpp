@@ -27,6 +27,7 @@
 #include "screen/title_screen.h"
 #include "soak/soak_keys.h"
 #include "support/scenario.h"
+#include "support/screen_picture.h"
 
 namespace marqueon::testing {
 
@@ -110,20 +111,12 @@ class CountingDrives final : public Drives {
   Drives& inner_;
 };
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string bytes;
-  for (int column = 1; column <= TextScreen::kColumns; ++column) {
-    bytes += static_cast<char>(screen.at(row, column).character);
-  }
-  return cp437ToUtf8(bytes);
-}
-
 std::string screenText(const TextScreen& screen) {
   std::string text;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     char number[8];
     std::snprintf(number, sizeof number, "%2d|", row);
-    text += number + rowText(screen, row) + "|\n";
+    text += number + glyphs(screen, row) + "|\n";
   }
   return text;
 }
@@ -313,7 +306,7 @@ class Soak {
         fail("the main menu screen differs at row " + std::to_string(row) + ", column " +
              std::to_string(column) + ": " + hex(got.character) + " in " + hex(got.attribute) +
              ", not " + hex(want.character) + " in " + hex(want.attribute) +
-             "; the row should read\n   |" + rowText(expected, row) + "|");
+             "; the row should read\n   |" + glyphs(expected, row) + "|");
       }
     }
   }
@@ -510,7 +503,7 @@ class Soak {
     const bool quit = last == "5" && menuKey_ == "5" && keysInCommand_ == 0;
     if (code != 0) fail("the program ended with exit code " + std::to_string(code));
     if (quit) {
-      if (rowText(screen, 12).find("Thank you for using the Marqueon V3.20") == std::string::npos) {
+      if (glyphs(screen, 12).find("Thank you for using the Marqueon V3.20") == std::string::npos) {
         fail("5 did not leave the closing screen");
       }
     } else if (last == keys::ctrl('C')) {
