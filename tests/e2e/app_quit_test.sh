@@ -5,10 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin app-quit "$1"
 
-record=$(printf '%-80s' "  7Jaws" | tr ' ' '-')
-mkdir -p "$work/data/A" "$work/before"
-printf ' 60 \r\n' >"$work/data/A/MTOT.MAX"
-printf ' 1 \r\n%s\r\n' "$record" >"$work/data/A/MOVIES.TPK"
+catalogue A 60 "--7Jaws"
+mkdir -p "$work/before"
 cp -p "$work/data/A/MTOT.MAX" "$work/data/A/MOVIES.TPK" "$work/before/"
 tmux_conf_256color
 

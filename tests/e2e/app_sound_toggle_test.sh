@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin app-sound "$1"
 
-empty_catalogue C 50
+catalogue C 50
 tmux_conf_256color
 start_program c c
 

@@ -82,12 +82,61 @@ start_program() {
   start_pane "bash '$work/run.sh'"
 }
 
-# empty_catalogue DRIVE CAPACITY: the data files of a catalogue on the drive
-# that holds no titles yet and has room for CAPACITY.
-empty_catalogue() {
-  mkdir -p "$work/data/$1"
-  printf ' %d \r\n' "$2" >"$work/data/$1/MTOT.MAX"
-  printf ' 0 \r\n' >"$work/data/$1/MOVIES.TPK"
+# catalogue DRIVE CAPACITY [RECORD...]: the data files of a catalogue on the
+# drive with room for CAPACITY, holding the records in order (none: no titles
+# yet), each filled out with "-" to its 80 characters.
+catalogue() {
+  local folder="$work/data/$1" capacity=$2 fill record
+  shift 2
+  fill=$(printf '%80s' '' | tr ' ' '-')
+  mkdir -p "$folder"
+  printf ' %d \r\n' "$capacity" >"$folder/MTOT.MAX"
+  {
+    printf ' %d \r\n' $#
+    for record in "$@"; do printf '%s\r\n' "$record${fill:${#record}}"; done
+  } >"$folder/MOVIES.TPK"
+}
+
+# start_shell: a pane running a plain bash, where the program is started from
+# the command line as a user starts it (run_from_shell).
+start_shell() { start_pane "env PS1='$ ' bash --norc --noprofile"; }
+
+# run_from_shell CASE: at the shell of start_shell, saves the terminal's
+# settings in $work/before and runs the program with AC on the data folder;
+# waits for its main menu.
+run_from_shell() {
+  rm -f "$work/before" "$work/after" "$work/exit"
+  keys "clear; stty -g >'$work/before'; MARQUEON_DATA='$work/data' MARQUEON_SOUND=silent '$program' AC" Enter
+  wait_until "the main menu did not appear ($1)" on_screen "Select One:"
+}
+
+# program_pid: the process id of the program that the pane's shell runs, or
+# nothing once it has ended.
+program_pid() { pgrep -P "$(pane_info '#{pane_pid}')" -x tpk320 || true; }
+program_gone() { [[ -z $(program_pid) ]]; }
+
+# signal_program SIGNAL CASE: sends the signal to the program that the pane's
+# shell runs and waits for it to end.
+signal_program() {
+  local pid
+  pid=$(program_pid)
+  [[ -n $pid ]] || fail "no program to signal ($2)"
+  kill "-$1" "$pid"
+  wait_until "the program did not end on SIG$1 ($2)" program_gone
+}
+
+# terminal_given_back CASE: once the program of run_from_shell has ended, its
+# exit status goes to $work/exit, and the shell has its terminal settings as
+# before the program, the cursor showing and the alternate screen off.
+terminal_given_back() {
+  # A separate command line: the shell drops the rest of a line whose program
+  # a SIGINT ended.
+  keys "echo \$? >'$work/exit'; stty -g >'$work/after'" Enter
+  wait_until "the shell did not come back ($1)" test -s "$work/after"
+  cmp -s "$work/before" "$work/after" ||
+    fail "terminal settings changed ($1): $(cat "$work/before") / $(cat "$work/after")"
+  [[ $(pane_info '#{cursor_flag}') == 1 ]] || fail "the cursor is hidden ($1)"
+  [[ $(pane_info '#{alternate_on}') == 0 ]] || fail "the alternate screen stayed on ($1)"
 }
 
 # screen [OPTION...]: the pane's text, one line a row (-e: with its colours).
@@ -99,6 +148,13 @@ on_screen() { screen | grep -qF -- "$1"; }
 on_row() { row "$2" | grep -qF -- "$1"; }
 # pane_info FORMAT: a tmux format of the pane, e.g. '#{cursor_flag}'.
 pane_info() { tmuxc display -p -t e2e "$1"; }
+# cursor: the pane's cursor as "SHOWN X Y" (1 or 0, then its column and row
+# from 0). The text and the cursor may reach tmux in separate writes, so a
+# check of the cursor after a change goes through wait_until.
+cursor() { pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}'; }
+# cursor_at X Y: the cursor shows at the pane's column X and row Y, from 0.
+cursor_at() { [[ $(cursor) == "1 $1 $2" ]]; }
+cursor_hidden() { [[ $(pane_info '#{cursor_flag}') == 0 ]]; }
 
 # fail MESSAGE: ends the script with the message and, while there is one, the
 # pane's screen.

@@ -38,12 +38,7 @@ records=(
   "$(record 042 'The Long Goodbye' 'R' '112' 'Mystery' '')"
   "$(record 123 'Casablanca' '' '102' 'Drama' '')"
 )
-mkdir -p "$work/data/A"
-printf ' 50 \r\n' >"$work/data/A/MTOT.MAX"
-{
-  printf ' %d \r\n' "${#records[@]}"
-  for r in "${records[@]}"; do printf '%s\r\n' "$r"; done
-} >"$work/data/A/MOVIES.TPK"
+catalogue A 50 "${records[@]}"
 printf 'earlier job\r\n' >"$work/listing.prn"
 
 dashes=$(printf '%*s' 79 '' | tr ' ' '-')

@@ -14,17 +14,10 @@ e2e_begin terminal-hangup "$1"
 export LC_ALL=C.UTF-8
 
 drive="$work/data/A"
-mkdir -p "$drive" "$work/saved"
-printf ' 60 \r\n' >"$drive/MTOT.MAX"
-printf ' 1 \r\n%s\r\n' "$(printf '%-80s' '  7Jaws' | tr ' ' '-')" >"$drive/MOVIES.TPK"
+catalogue A 60 "--7Jaws"
+mkdir -p "$work/saved"
 cp -p "$drive/MTOT.MAX" "$drive/MOVIES.TPK" "$work/saved/"
 
-program_pid() { pgrep -P "$(pane_info '#{pane_pid}')" -x tpk320 || true; }
-program_gone() { [[ -z $(program_pid) ]]; }
-cursor() { pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}'; }
-# cursor_at X Y: the cursor shows at the pane's column X and row Y, from 0;
-# the text and the cursor may reach tmux in separate writes.
-cursor_at() { [[ $(cursor) == "1 $1 $2" ]]; }
 blank_tape="║      ...      ║"
 blank_title="║  ........................................ ║"
 
@@ -75,23 +68,13 @@ files_untouched() {
     fail "the drive folder holds: $(ls -A "$drive" | tr '\n' ' ') ($1)"
 }
 
-start_pane "env PS1='$ ' bash --norc --noprofile"
+start_shell
 
 for scenario in typing_in_add typing_at_find typing_in_edit; do
-  rm -f "$work/before" "$work/after" "$work/exit"
-  keys "clear; stty -g >'$work/before'; MARQUEON_DATA='$work/data' MARQUEON_SOUND=silent '$program' AC" Enter
-  wait_until "the main menu did not appear ($scenario)" on_screen "Select One:"
+  run_from_shell "$scenario"
   $scenario
-  pid=$(program_pid)
-  [[ -n $pid ]] || fail "no program to signal ($scenario)"
-  kill -HUP "$pid"
-  wait_until "the program did not end on SIGHUP ($scenario)" program_gone
-  keys "echo \$? >'$work/exit'; stty -g >'$work/after'" Enter
-  wait_until "the shell did not come back ($scenario)" test -s "$work/after"
-  cmp -s "$work/before" "$work/after" ||
-    fail "terminal settings changed ($scenario): $(cat "$work/before") / $(cat "$work/after")"
-  [[ $(pane_info '#{cursor_flag}') == 1 ]] || fail "the cursor is hidden ($scenario)"
-  [[ $(pane_info '#{alternate_on}') == 0 ]] || fail "the alternate screen stayed on ($scenario)"
+  signal_program HUP "$scenario"
+  terminal_given_back "$scenario"
   [[ $(cat "$work/exit") == 129 ]] || fail "exit status $(cat "$work/exit") ($scenario)"
   files_untouched "$scenario"
 done

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-keys "$1"
 export LC_ALL=C.UTF-8
 
-empty_catalogue A 50
+catalogue A 50
 start_program
 
 wait_for "Select One:" 19
@@ -27,9 +27,7 @@ wait_for "║  hello .........." 8
 keys C-Left Insert
 text "é"
 wait_for "║  éhello .........." 8
-# The text and the cursor may reach tmux in separate writes.
-cursor_at_edit() { [[ $(pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}') == "1 23 7" ]]; }
-wait_until "the cursor did not show at the edit position (row 8, column 24)" cursor_at_edit
+wait_until "the cursor did not show at the edit position (row 8, column 24)" cursor_at 23 7
 keys End
 text "€!"  # the euro sign is refused; "!" is entered
 wait_for "║  éhello !........." 8

@@ -10,13 +10,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-resize "$1"
 export LC_ALL=C.UTF-8
 
-empty_catalogue A 50
+catalogue A 50
 tmux_conf_256color
-# The screen and the cursor's visibility may reach tmux in separate writes.
-cursor_hidden() { [[ $(pane_info '#{cursor_flag}') == 0 ]]; }
 # same_screen FILE: the pane, with its colours, is the one saved in the file.
 same_screen() { cmp -s "$1" <(screen -e); }
-cursor() { pane_info '#{cursor_flag} #{cursor_x} #{cursor_y}'; }
 
 # The main menu of a program started at 80x25, as the reference.
 start_program AC
@@ -40,8 +37,7 @@ keys 2
 wait_for "║  ........................................ ║" 8
 text "Ja"
 wait_for "║  Ja......................................" 8
-cursor_at_edit() { [[ $(cursor) == "1 24 7" ]]; }
-wait_until "the cursor is not at the edit position" cursor_at_edit
+wait_until "the cursor is not at the edit position" cursor_at 24 7
 screen -e >"$work/find"
 
 for size in "79 25" "80 24"; do
@@ -50,7 +46,7 @@ for size in "79 25" "80 24"; do
   wait_for "This one has $columns columns and $lines lines: please enlarge it."
   tmuxc resize-window -t e2e -x 80 -y 25
   wait_until "the screen after ${columns}x$lines and back is not whole" same_screen "$work/find"
-  wait_until "the cursor is not back at the edit position after ${columns}x$lines" cursor_at_edit
+  wait_until "the cursor is not back at the edit position after ${columns}x$lines" cursor_at 24 7
 done
 
 text "ws"

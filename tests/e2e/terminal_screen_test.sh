@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-screen "$1"
 export LC_ALL=C.UTF-8
 
-empty_catalogue A 50
+catalogue A 50
 start_program AC
 
 wait_for "Select One:" 19
