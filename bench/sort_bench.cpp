@@ -53,8 +53,8 @@ MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
   return library;
 }
 
-void quickSortOfFullList(benchmark::State& state, SortKey key) {
-  const std::vector<MovieRecord> records = fullCollection();
+// The collection's sort of a list of the records, by the key.
+void quickSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
   int deepest = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -80,13 +80,13 @@ void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records,
 }
 
 void BM_QuickSortByTitle(benchmark::State& state) {
-  quickSortOfFullList(state, kTitleKey);
+  quickSortOf(state, fullCollection(), kTitleKey);
 }
 void BM_StdSortByTitle(benchmark::State& state) {
   stdSortOf(state, fullCollection(), kTitleKey);
 }
 void BM_QuickSortByTapeNumber(benchmark::State& state) {
-  quickSortOfFullList(state, kTapeNumberKey);
+  quickSortOf(state, fullCollection(), kTapeNumberKey);
 }
 void BM_StdSortByTapeNumber(benchmark::State& state) {
   stdSortOf(state, fullCollection(), kTapeNumberKey);
@@ -101,17 +101,7 @@ std::vector<MovieRecord> equalTapeNumbers() {
 // 999 records that all carry tape number 007: every partition leaves all the
 // other records on one side, the case that would nest one level per record.
 void BM_QuickSortEqualKeys(benchmark::State& state) {
-  const std::vector<MovieRecord> records = equalTapeNumbers();
-  int deepest = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    MovieLibrary library = libraryOf(records);
-    std::uint32_t randomState = kRandomStart;
-    state.ResumeTiming();
-    deepest = quickSort(library, kTapeNumberKey, randomState, 1, library.totalCount);
-    benchmark::DoNotOptimize(library.at(1));
-  }
-  state.counters["deepest_nesting"] = deepest;
+  quickSortOf(state, equalTapeNumbers(), kTapeNumberKey);
   state.counters["records"] = kRecords;
 }
 
