@@ -78,25 +78,36 @@ Settings settingsFor(const std::filesystem::path& data) {
   return settings;
 }
 
+// The program on the headless machine over the real drives of the data
+// folder, there to run its save.
+struct Saver {
+  explicit Saver(const std::filesystem::path& data) : drives(settingsFor(data)) {}
+  void save(const MovieLibrary& library) {
+    program.library = library;
+    saveLibrary(program);
+    sound.clear();
+  }
+
+  VirtualClock clock;
+  ScriptedTerminal terminal{clock};
+  RecordingSound sound{clock};
+  MemoryPrinter printer;
+  FolderDrives drives;
+  Platform platform{terminal, clock, sound, drives, printer};
+  Program program{platform};
+};
+
 // The program's save in a loop, each collection in turn, starting with the
 // one that is not on the drive. One byte on `progress` before the first save
 // and after each one. Never returns.
 [[noreturn]] void saveForever(const std::filesystem::path& data, const Collections& collections,
                               bool startWithSecond, int progress) {
-  VirtualClock clock;
-  ScriptedTerminal terminal(clock);
-  RecordingSound sound(clock);
-  MemoryPrinter printer;
-  FolderDrives drives(settingsFor(data));
-  Platform platform{terminal, clock, sound, drives, printer};
-  Program program(platform);
+  Saver saver(data);
   bool second = startWithSecond;
   try {
     for (;;) {
       if (write(progress, "s", 1) != 1) _exit(3);
-      program.library = collections.libraries[second ? 1 : 0];
-      saveLibrary(program);
-      sound.clear();
+      saver.save(collections.libraries[second ? 1 : 0]);
       second = !second;
     }
   } catch (const RuntimeError& error) {
@@ -278,15 +289,7 @@ int run(int kills, std::uint64_t seed) {
 
   // A save after the last kill leaves only the two files.
   if (failures == 0) {
-    VirtualClock clock;
-    ScriptedTerminal terminal(clock);
-    RecordingSound sound(clock);
-    MemoryPrinter printer;
-    FolderDrives drives(settingsFor(data.path()));
-    Platform platform{terminal, clock, sound, drives, printer};
-    Program program(platform);
-    program.library = collections.libraries[onDrive == 0 ? 1 : 0];
-    saveLibrary(program);
+    Saver(data.path()).save(collections.libraries[onDrive == 0 ? 1 : 0]);
     const Outcome last = inspect(data.path(), collections);
     if (!last.problem.empty() || last.collection == onDrive || !last.others.empty()) {
       std::fprintf(stderr, "the save after the last kill: %s, %zu other files\n",
