@@ -10,12 +10,14 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 failed=()
-for target in number_reader line_reader collection_load; do
+# One fuzzer for each seed corpus, as tests/fuzz/CMakeLists.txt builds them.
+for corpus in "$root"/tests/fuzz/corpus/*/; do
+  target=$(basename "$corpus")
   work=$build/corpus/$target
   findings=$build/findings/$target
   log=$build/$target.log
   mkdir -p "$work" "$findings"
-  cp "$root/tests/fuzz/corpus/$target/"* "$work/"
+  cp "$corpus"* "$work/"
   options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/")
   if [ -f "$root/tests/fuzz/$target.dict" ]; then options+=(-dict="$root/tests/fuzz/$target.dict"); fi
   echo "== $target: $seconds s, log in ${log#"$root"/}"
