@@ -130,17 +130,25 @@ std::optional<fs::path> locate(const fs::path& folder, std::string_view name) {
   return std::nullopt;
 }
 
+// Whether the folder is there; false when it is yet to be made. A mapped
+// folder that is missing is a drive without its disk, and a folder that can
+// never be made (a file in its place or in its path) is not ready either.
+bool folderExists(const fs::path& folder, bool mapped) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) raiseSystemError(error, folder);
+    if (mapped) failWith(kDiskNotReady, folder, "folder missing");
+    if (error == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
+  return true;
+}
+
 // Creates the folder and the folders above it, each for this user only.
 void createFolders(const fs::path& folder) {
-  if (folder.empty()) return;
-  struct stat status {};
-  if (stat(folder.c_str(), &status) == 0) {
-    if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
-    return;
-  }
-  // A file on the way to the folder: the folder can never be made there.
-  if (errno == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
-  if (errno != ENOENT) raiseSystemError(errno, folder);
+  if (folder.empty() || folderExists(folder, false)) return;
   if (folder.has_parent_path() && folder.parent_path() != folder) {
     createFolders(folder.parent_path());
   }
@@ -319,27 +327,22 @@ fs::path FolderDrives::folderOf(char drive) const {
   return fs::path(settings_.dataFolder) / std::string(1, static_cast<char>('A' + index));
 }
 
-std::string FolderDrives::readFile(char drive, std::string_view name) {
-  int index = driveIndex(drive);
+fs::path FolderDrives::checkedFolder(char drive, std::string_view name, bool& mapped) const {
+  const int index = driveIndex(drive);
   checkName(name);
-  bool mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
+  mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
   fs::path folder = folderOf(drive);
   if (folder.empty()) failWith(kDiskNotReady, "data folder", "not set (MARQUEON_DATA or HOME)");
+  return folder;
+}
 
-  struct stat status {};
-  if (stat(folder.c_str(), &status) != 0) {
-    int error = errno;
-    // A mapped folder that is missing is a drive without its disk; a drive
-    // folder that was never written to simply holds no files yet, unless a
-    // file stands in its path, so that it can never be made.
-    if (error == ENOENT || error == ENOTDIR) {
-      if (mapped) failWith(kDiskNotReady, folder, "folder missing");
-      if (error == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
-      failWith(kFileNotFound, folder / std::string(name), "file missing");
-    }
-    raiseSystemError(error, folder);
+std::string FolderDrives::readFile(char drive, std::string_view name) {
+  bool mapped = false;
+  const fs::path folder = checkedFolder(drive, name, mapped);
+  // A drive folder that was never written to simply holds no files yet.
+  if (!folderExists(folder, mapped)) {
+    failWith(kFileNotFound, folder / std::string(name), "file missing");
   }
-  if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
 
   std::optional<fs::path> path = locate(folder, name);
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
@@ -374,23 +377,10 @@ std::string FolderDrives::readFile(char drive, std::string_view name) {
 }
 
 std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {
-  int index = driveIndex(drive);
-  checkName(name);
-  bool mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
-  fs::path folder = folderOf(drive);
-  if (folder.empty()) failWith(kDiskNotReady, "data folder", "not set (MARQUEON_DATA or HOME)");
-
-  if (mapped) {
-    // A mapped folder is never created: while it is missing the drive is not ready.
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) failWith(kDiskNotReady, folder, "folder missing");
-      raiseSystemError(errno, folder);
-    }
-    if (!S_ISDIR(status.st_mode)) failWith(kDiskNotReady, folder, "not a folder");
-  } else {
-    createFolders(folder);
-  }
+  bool mapped = false;
+  const fs::path folder = checkedFolder(drive, name, mapped);
+  // A mapped folder is never created: while it is missing the drive is not ready.
+  if (!folderExists(folder, mapped)) createFolders(folder);
 
   // An existing file keeps its own name (whatever its case), its place (a
   // link is followed) and its permissions; a new file gets an upper-case name.

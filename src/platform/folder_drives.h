@@ -24,6 +24,11 @@ class FolderDrives final : public Drives {
   std::filesystem::path folderOf(char drive) const;
 
  private:
+  // The folder of DRIVE for the file NAME, once both are checked (5 for a
+  // drive outside A to E or no plain file name, 71 when no data folder is
+  // set); `mapped` tells whether it is a folder of the drive's own.
+  std::filesystem::path checkedFolder(char drive, std::string_view name, bool& mapped) const;
+
   Settings settings_;
 };
 
