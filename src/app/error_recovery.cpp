@@ -12,9 +12,6 @@ namespace marqueon {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kDiskNotReady = 71;
-
 bool isPrinterError(int number) {
   return number == 24 || number == 25 || number == 27 || number == 57 || number == 68;
 }

@@ -10,8 +10,6 @@ namespace marqueon {
 namespace {
 
 constexpr char kEndOfFile = '\x1A';
-constexpr int kInputPastEnd = 62;
-constexpr int kOverflow = 6;
 
 }  // namespace
 

@@ -21,13 +21,6 @@ namespace marqueon {
 
 namespace {
 
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
-constexpr int kPermissionDenied = 70;
-constexpr int kDiskNotReady = 71;
-constexpr int kDiskMediaError = 72;
-
 namespace fs = std::filesystem;
 
 // The program's error number for what the system reported.

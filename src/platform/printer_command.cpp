@@ -120,7 +120,7 @@ void CommandPrinter::startRun() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
     const int error = errno;
-    throw RuntimeError(57, "no pipe for the print command: " + systemErrorText(error));
+    throw RuntimeError(kDeviceIOError, "no pipe for the print command: " + systemErrorText(error));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -156,7 +156,7 @@ void CommandPrinter::startRun() {
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
-    throw RuntimeError(57, "cannot start /bin/sh: " + systemErrorText(error));
+    throw RuntimeError(kDeviceIOError, "cannot start /bin/sh: " + systemErrorText(error));
   }
   process_ = process;
   input_ = ends[1];
@@ -167,7 +167,7 @@ void CommandPrinter::startRun() {
       writeWithPatience(input_, listing_, sent, patience_, PrinterKind::command);
     } catch (const RuntimeError& replay) {
       stopRun();
-      throw RuntimeError(replay.number() == 24 ? 24 : 57,
+      throw RuntimeError(replay.number() == kDeviceTimeout ? kDeviceTimeout : kDeviceIOError,
                          "the print command did not take the listing again");
     }
   }
@@ -203,7 +203,7 @@ void CommandPrinter::failRun(std::string why) {
   }
   stopRun();
   failed_ = true;
-  throw RuntimeError(57, std::move(why) + " (" + how + ")");
+  throw RuntimeError(kDeviceIOError, std::move(why) + " (" + how + ")");
 }
 
 void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
@@ -215,7 +215,7 @@ void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
     writeWithPatience(input_, bytes, accepted, patience_, PrinterKind::command);
   } catch (const RuntimeError& error) {
     listing_.append(bytes.substr(0, accepted));
-    if (error.number() == 24) throw;
+    if (error.number() == kDeviceTimeout) throw;
     failRun("the print command ended before the listing did");
   }
   listing_.append(bytes);
@@ -243,7 +243,7 @@ void CommandPrinter::endListing() {
         lastUnread = unread;
         deadline = SteadyClock::now() + patience_;
       } else if (SteadyClock::now() >= deadline) {
-        throw RuntimeError(24, "the print command reads no more of the listing");
+        throw RuntimeError(kDeviceTimeout, "the print command reads no more of the listing");
       }
       std::this_thread::sleep_for(kPollStep);
     }
@@ -260,10 +260,11 @@ void CommandPrinter::endListing() {
         return;
       }
       failed_ = true;
-      throw RuntimeError(57, "the print command failed (" + describeStatus(status) + ")");
+      throw RuntimeError(kDeviceIOError,
+                         "the print command failed (" + describeStatus(status) + ")");
     }
     if (SteadyClock::now() >= deadline) {
-      throw RuntimeError(24, "the print command has not finished");
+      throw RuntimeError(kDeviceTimeout, "the print command has not finished");
     }
     std::this_thread::sleep_for(kPollStep);
   }

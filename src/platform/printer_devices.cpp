@@ -13,7 +13,7 @@ class NoPrinter final : public Printer {
   bool isReady() override { return false; }
   void write(std::string_view, std::size_t& accepted) override {
     accepted = 0;
-    throw RuntimeError(68, "no printer is set (MARQUEON_LPT1)");
+    throw RuntimeError(kDeviceUnavailable, "no printer is set (MARQUEON_LPT1)");
   }
   void endListing() override {}
 };

@@ -53,15 +53,15 @@ int printerErrorNumber(int errorCode, PrinterKind kind, bool opening) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 27;
+      return kOutOfPaper;
     case EAGAIN:
     case ETIMEDOUT:
     case EBUSY:
-      return 24;
+      return kDeviceTimeout;
     case EIO:
-      return kind == PrinterKind::device ? 25 : 57;
+      return kind == PrinterKind::device ? kDeviceFault : kDeviceIOError;
     default:
-      return opening ? 68 : 57;
+      return opening ? kDeviceUnavailable : kDeviceIOError;
   }
 }
 
@@ -90,7 +90,7 @@ void writeWithPatience(int descriptor, std::string_view bytes, std::size_t& acce
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) throw RuntimeError(24, "the printer accepts no output");
+    if (left.count() <= 0) throw RuntimeError(kDeviceTimeout, "the printer accepts no output");
     pollfd waiting{descriptor, POLLOUT, 0};
     const int slice = static_cast<int>(std::min<long long>(left.count(), 50));
     if (::poll(&waiting, 1, slice) > 0 && (waiting.revents & POLLOUT) != 0) {

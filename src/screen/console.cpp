@@ -9,8 +9,6 @@ namespace marqueon {
 
 namespace {
 
-constexpr int kIllegalFunctionCall = 5;
-
 // One clock tick of the PC timer: 1/18.2 second.
 constexpr double kMicrosPerTick = 1'000'000.0 / 18.2;
 // A tone sounds for 33/32 of its duration.
