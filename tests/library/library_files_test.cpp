@@ -52,14 +52,7 @@ class LibraryFiles : public ::testing::Test {
   }
   std::string file(const std::string& name) const { return testing::readBytes(drive() / name); }
   // The names in the drive folder (to see that no temporary file stays behind).
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(drive())) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return testing::fileNames(drive()); }
   DataFiles files(ErrorRecovery* recovery = nullptr) { return DataFiles{faults, 'A', recovery}; }
 
   MovieLibrary libraryOf(const std::vector<std::string>& records, int capacity = 50) {

@@ -1,7 +1,6 @@
 // The whole program saving over a drive that fails part way through.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@ namespace {
 
 using testing::collectionFile;
 using testing::FaultOperation;
+using testing::fileNames;
 using testing::recordOf;
 using testing::Scenario;
 
@@ -23,15 +23,6 @@ const std::vector<std::string> kSorted = {recordOf("1", "Alpha"), recordOf("2", 
                                           recordOf("3", "Gamma")};
 const char* kDiskMessage = "Please insert disk or close drive door!  Then press a key....";
 
-std::vector<std::string> names(const std::filesystem::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    found.push_back(entry.path().filename().string());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 TEST(SaveFaults, WhileTheDriveIsNotReadyTheOldCollectionStaysWhole) {
   Scenario s;
   s.givenCollection(50, kUnsorted);
@@ -40,7 +31,7 @@ TEST(SaveFaults, WhileTheDriveIsNotReadyTheOldCollectionStaysWhole) {
   EXPECT_EQ(s.run("A"), std::nullopt);
   EXPECT_EQ(s.text(25, 10, 61), kDiskMessage);
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kUnsorted));
-  EXPECT_EQ(names(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+  EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
 }
 
 TEST(SaveFaults, AfterTheDriveIsReadyAgainTheSaveEndsWithTheWholeFile) {
@@ -61,7 +52,7 @@ TEST(SaveFaults, AfterTheDriveIsReadyAgainTheSaveEndsWithTheWholeFile) {
     EXPECT_EQ(s.run("A"), std::nullopt);
     EXPECT_EQ(faults.failed(), 1) << testing::nameOf(step.operation);
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kSorted)) << testing::nameOf(step.operation);
-    EXPECT_EQ(names(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+    EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
     EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << testing::nameOf(step.operation);
   }
 }

@@ -18,6 +18,7 @@ namespace marqueon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::fileNames;
 using testing::readBytes;
 using testing::writeBytes;
 
@@ -32,14 +33,6 @@ class FolderDrivesTest : public ::testing::Test {
   }
   fs::path driveA() const { return data.path() / "data" / "A"; }
   fs::path floppy() const { return data.path() / "floppy"; }
-  std::vector<std::string> names(const fs::path& folder) const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
   void save(Drives& drives, char drive, const char* name, const std::string& bytes) {
     auto file = drives.openForWriting(drive, name);
     file->write(bytes);
@@ -67,11 +60,11 @@ TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
 
   // Replaced under its own name.
   save(drives, 'A', "MOVIES.TPK", "new");
-  EXPECT_EQ(names(driveA()), std::vector<std::string>{"movies.tpk"});
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"movies.tpk"});
   EXPECT_EQ(readBytes(driveA() / "movies.tpk"), "new");
 
   save(drives, 'A', "mtot.max", " 50 \r\n");
-  EXPECT_EQ(names(driveA()), (std::vector<std::string>{"MTOT.MAX", "movies.tpk"}));
+  EXPECT_EQ(fileNames(driveA()), (std::vector<std::string>{"MTOT.MAX", "movies.tpk"}));
 
   // Where both spellings exist, the exact one is the file.
   writeBytes(driveA() / "MOVIES.TPK", "exact");
@@ -134,7 +127,7 @@ TEST_F(FolderDrivesTest, NothingReachesTheNameBeforeCloseAndAnUnclosedFileLeaves
     // Dropped without close, as when the save is abandoned.
   }
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "old");
-  EXPECT_EQ(names(driveA()), std::vector<std::string>{"MOVIES.TPK"});
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"MOVIES.TPK"});
 
   auto file = drives.openForWriting('A', "MOVIES.TPK");
   file->write("new ");
@@ -142,7 +135,7 @@ TEST_F(FolderDrivesTest, NothingReachesTheNameBeforeCloseAndAnUnclosedFileLeaves
   file->close();
   file->close();  // a second close changes nothing
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new file");
-  EXPECT_EQ(names(driveA()), std::vector<std::string>{"MOVIES.TPK"});
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"MOVIES.TPK"});
 }
 
 TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnderWay) {
@@ -158,14 +151,14 @@ TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnder
   // A save under way (another run of the program) keeps its new file.
   auto underWay = drives.openForWriting('A', "MOVIES.TPK");
   underWay->write("from the other run");
-  std::vector<std::string> present = names(driveA());
+  std::vector<std::string> present = fileNames(driveA());
   EXPECT_EQ(present.size(), others.size() + 2) << "the stale files go at the open";
   EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.K7Q2ZX0A.new"), 0);
   EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.B3LLM9WE.new"), 0);
 
   save(drives, 'A', "MOVIES.TPK", "new");
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new");
-  EXPECT_EQ(names(driveA()), present) << "the save under way still has its file";
+  EXPECT_EQ(fileNames(driveA()), present) << "the save under way still has its file";
   underWay->write(", saved last");
   underWay->close();
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "from the other run, saved last");
@@ -173,7 +166,7 @@ TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnder
   std::vector<std::string> expected = others;
   expected.push_back("MOVIES.TPK");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names(driveA()), expected);
+  EXPECT_EQ(fileNames(driveA()), expected);
   for (const std::string& name : others) EXPECT_EQ(readBytes(driveA() / name), "keep") << name;
 }
 
@@ -215,7 +208,7 @@ TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
   save(drives, 'A', "MOVIES.TPK", "new collection");
   EXPECT_TRUE(fs::is_symlink(driveA() / "MOVIES.TPK"));
   EXPECT_EQ(readBytes(floppy() / "MOVIES.TPK"), "new collection");
-  EXPECT_EQ(names(floppy()), std::vector<std::string>{"MOVIES.TPK"});
+  EXPECT_EQ(fileNames(floppy()), std::vector<std::string>{"MOVIES.TPK"});
 }
 
 TEST_F(FolderDrivesTest, WhatCannotBeReadOrWrittenIsRefused) {

@@ -6,48 +6,23 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/printer_command.h"
 #include "platform/printer_devices.h"
 #include "platform/printer_path.h"
 #include "platform/runtime_error.h"
+#include "support/scenario.h"
 
 namespace marqueon {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "marqueon-printer-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void put(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::readBytes;
+using testing::TemporaryFolder;
+using testing::writeBytes;
 
 // Sends the bytes; the error number of the failure, or nullopt.
 std::optional<int> send(Printer& printer, std::string_view bytes, std::size_t* accepted = nullptr) {
@@ -99,34 +74,34 @@ class PathOverride {
 };
 
 void makeExecutable(const fs::path& file, const std::string& script) {
-  put(file, script);
+  writeBytes(file, script);
   fs::permissions(file, fs::perms::owner_all);
 }
 
 TEST(FilePrinter, AppendsEachListingToWhatTheFileHeld) {
-  Folder folder;
-  const auto file = folder / "listing.prn";
-  put(file, "earlier\r\n");
+  TemporaryFolder folder;
+  const auto file = folder.path() / "listing.prn";
+  writeBytes(file, "earlier\r\n");
   PathPrinter printer(file.string());
   EXPECT_TRUE(printer.isReady());
   EXPECT_EQ(listing(printer, "one\r\n"), std::nullopt);
   EXPECT_TRUE(printer.isReady());
   EXPECT_EQ(listing(printer, "\xB3two\r\n"), std::nullopt);
-  EXPECT_EQ(contents(file), "earlier\r\none\r\n\xB3two\r\n");
+  EXPECT_EQ(readBytes(file), "earlier\r\none\r\n\xB3two\r\n");
 }
 
 TEST(FilePrinter, IsReadyWhenTheFileCanBeOpenedForAppending) {
-  Folder folder;
-  PathPrinter fresh((folder / "new.prn").string());
+  TemporaryFolder folder;
+  PathPrinter fresh((folder.path() / "new.prn").string());
   EXPECT_TRUE(fresh.isReady());
 
-  PathPrinter nowhere((folder / "missing" / "listing.prn").string());
+  PathPrinter nowhere((folder.path() / "missing" / "listing.prn").string());
   EXPECT_FALSE(nowhere.isReady());
   EXPECT_EQ(send(nowhere, "x"), 68);
 
   if (::geteuid() != 0) {  // permissions do not bind the superuser
-    const auto locked = folder / "locked.prn";
-    put(locked, "");
+    const auto locked = folder.path() / "locked.prn";
+    writeBytes(locked, "");
     fs::permissions(locked, fs::perms::owner_read);
     PathPrinter readOnly(locked.string());
     EXPECT_FALSE(readOnly.isReady());
@@ -134,17 +109,17 @@ TEST(FilePrinter, IsReadyWhenTheFileCanBeOpenedForAppending) {
 }
 
 TEST(FilePrinter, FollowsTheFileWhenItIsReplacedBetweenListings) {
-  Folder folder;
-  const auto file = folder / "listing.prn";
+  TemporaryFolder folder;
+  const auto file = folder.path() / "listing.prn";
   PathPrinter printer(file.string());
   ASSERT_TRUE(printer.isReady());
   ASSERT_EQ(listing(printer, "first\r\n"), std::nullopt);
-  fs::rename(file, folder / "kept.prn");
+  fs::rename(file, folder.path() / "kept.prn");
 
   ASSERT_TRUE(printer.isReady());
   ASSERT_EQ(listing(printer, "second\r\n"), std::nullopt);
-  EXPECT_EQ(contents(folder / "kept.prn"), "first\r\n");
-  EXPECT_EQ(contents(file), "second\r\n");
+  EXPECT_EQ(readBytes(folder.path() / "kept.prn"), "first\r\n");
+  EXPECT_EQ(readBytes(file), "second\r\n");
 }
 
 TEST(DevicePrinter, PortsAcceptOrReportTheirFailure) {
@@ -169,8 +144,8 @@ TEST(DevicePrinter, AMissingPortIsNotReadyAndNoFileTakesItsPlace) {
 }
 
 TEST(CommandPrinter, ReceivesTheListingOnItsInputAndRunsAtItsEnd) {
-  Folder folder;
-  const auto out = folder / "out.prn";
+  TemporaryFolder folder;
+  const auto out = folder.path() / "out.prn";
   CommandPrinter printer("cat > '" + out.string() + "'");
   EXPECT_TRUE(printer.isReady());
   std::string bytes = "\r\n\r\n  Tape #\r\n";
@@ -179,16 +154,16 @@ TEST(CommandPrinter, ReceivesTheListingOnItsInputAndRunsAtItsEnd) {
     ASSERT_EQ(send(printer, std::string_view(bytes).substr(at, 700)), std::nullopt);
   }
   ASSERT_EQ(end(printer), std::nullopt);
-  EXPECT_EQ(contents(out), bytes);
+  EXPECT_EQ(readBytes(out), bytes);
 }
 
 TEST(CommandPrinter, OneRunPerListing) {
-  Folder folder;
-  const auto out = folder / "runs";
+  TemporaryFolder folder;
+  const auto out = folder.path() / "runs";
   CommandPrinter printer("{ cat; echo; } >> '" + out.string() + "'");
   ASSERT_EQ(listing(printer, "one"), std::nullopt);
   ASSERT_EQ(listing(printer, "two"), std::nullopt);
-  EXPECT_EQ(contents(out), "one\ntwo\n");
+  EXPECT_EQ(readBytes(out), "one\ntwo\n");
 }
 
 TEST(CommandPrinter, ACommandThatFailsOrEndsEarlyIsError57) {
@@ -213,9 +188,9 @@ TEST(CommandPrinter, ACommandThatFailsOrEndsEarlyIsError57) {
 }
 
 TEST(CommandPrinter, TryingAgainAfterAFailedRunHandsTheNewRunTheWholeListing) {
-  Folder folder;
-  const auto marker = folder / "tried";
-  const auto out = folder / "out.prn";
+  TemporaryFolder folder;
+  const auto marker = folder.path() / "tried";
+  const auto out = folder.path() / "out.prn";
   // Fails the first time, after reading everything; prints the second time.
   CommandPrinter printer("if [ -e '" + marker.string() + "' ]; then cat > '" + out.string() +
                          "'; else touch '" + marker.string() + "'; cat > /dev/null; exit 1; fi");
@@ -223,13 +198,13 @@ TEST(CommandPrinter, TryingAgainAfterAFailedRunHandsTheNewRunTheWholeListing) {
   ASSERT_EQ(send(printer, "second part"), std::nullopt);
   EXPECT_EQ(end(printer), 57);
   EXPECT_EQ(end(printer), std::nullopt);
-  EXPECT_EQ(contents(out), "first part, second part");
+  EXPECT_EQ(readBytes(out), "first part, second part");
 }
 
 TEST(CommandPrinter, AWriteAfterTheCommandHasGoneRestartsItWithTheListingSoFar) {
-  Folder folder;
-  const auto marker = folder / "tried";
-  const auto out = folder / "out.prn";
+  TemporaryFolder folder;
+  const auto marker = folder.path() / "tried";
+  const auto out = folder.path() / "out.prn";
   // The first run reads nothing and ends at once; the second prints.
   CommandPrinter printer("if [ -e '" + marker.string() + "' ]; then cat > '" + out.string() +
                          "'; else touch '" + marker.string() + "'; fi");
@@ -241,7 +216,7 @@ TEST(CommandPrinter, AWriteAfterTheCommandHasGoneRestartsItWithTheListingSoFar) 
   // accepted, then the step.
   ASSERT_EQ(send(printer, big), std::nullopt);
   ASSERT_EQ(end(printer), std::nullopt);
-  EXPECT_EQ(contents(out), big.substr(0, accepted) + big);
+  EXPECT_EQ(readBytes(out), big.substr(0, accepted) + big);
 }
 
 TEST(CommandPrinter, ACommandThatReadsNothingTimesOutAndCanBeAbandoned) {
@@ -261,10 +236,10 @@ TEST(CommandPrinter, ACommandThatReadsNothingTimesOutAndCanBeAbandoned) {
 }
 
 TEST(CommandPrinter, IsReadyWhenItsProgramIsFound) {
-  Folder folder;
-  makeExecutable(folder / "myprinter", "#!/bin/sh\ncat >/dev/null\n");
-  put(folder / "notes", "not a program");
-  PathOverride path((folder / "").string() + ":/usr/bin:/bin");
+  TemporaryFolder folder;
+  makeExecutable(folder.path() / "myprinter", "#!/bin/sh\ncat >/dev/null\n");
+  writeBytes(folder.path() / "notes", "not a program");
+  PathOverride path((folder.path() / "").string() + ":/usr/bin:/bin");
   struct Case {
     std::string command;
     bool ready;
@@ -274,11 +249,11 @@ TEST(CommandPrinter, IsReadyWhenItsProgramIsFound) {
       {"  myprinter -d office", true},
       {"LANG=C myprinter", true},
       {"myprinter>/dev/null", true},
-      {"'" + (folder / "myprinter").string() + "' -x", true},
+      {"'" + (folder.path() / "myprinter").string() + "' -x", true},
       {"cat > /dev/null", true},
       {"no-such-printer-program", false},
       {"notes", false},
-      {(folder / "missing").string(), false},
+      {(folder.path() / "missing").string(), false},
   };
   for (const auto& c : cases) {
     CommandPrinter printer(c.command);
@@ -287,22 +262,22 @@ TEST(CommandPrinter, IsReadyWhenItsProgramIsFound) {
 }
 
 TEST(MakePrinter, FollowsTheSettingAndFallsBackToLpOnThePath) {
-  Folder folder;
+  TemporaryFolder folder;
   Settings settings;
 
   {
-    PathOverride path((folder / "").string());
+    PathOverride path((folder.path() / "").string());
     auto none = makePrinter(settings);
     EXPECT_FALSE(none->isReady());
     EXPECT_EQ(send(*none, "x"), 68);
   }
   {
-    makeExecutable(folder / "lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\n");
-    PathOverride path((folder / "").string() + ":/usr/bin:/bin");
+    makeExecutable(folder.path() / "lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\n");
+    PathOverride path((folder.path() / "").string() + ":/usr/bin:/bin");
     auto lp = makePrinter(settings);
     EXPECT_TRUE(lp->isReady());
     ASSERT_EQ(listing(*lp, "job"), std::nullopt);
-    EXPECT_EQ(contents(folder / "spooled"), "job");
+    EXPECT_EQ(readBytes(folder.path() / "spooled"), "job");
   }
   for (const char* blank : {"", "|", "|  "}) {
     settings.lpt1 = blank;
@@ -310,10 +285,10 @@ TEST(MakePrinter, FollowsTheSettingAndFallsBackToLpOnThePath) {
     EXPECT_FALSE(none->isReady()) << '"' << blank << '"';
     EXPECT_EQ(send(*none, "x"), 68) << '"' << blank << '"';
   }
-  settings.lpt1 = (folder / "listing.prn").string();
+  settings.lpt1 = (folder.path() / "listing.prn").string();
   auto file = makePrinter(settings);
   ASSERT_EQ(listing(*file, "to a file"), std::nullopt);
-  EXPECT_EQ(contents(folder / "listing.prn"), "to a file");
+  EXPECT_EQ(readBytes(folder.path() / "listing.prn"), "to a file");
 }
 
 }  // namespace

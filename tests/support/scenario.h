@@ -35,6 +35,8 @@ class TemporaryFolder {
 // Reads a whole file as bytes ("" when missing); writes one, creating folders.
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
+// The names of the entries in a folder, sorted (none when it is missing).
+std::vector<std::string> fileNames(const std::filesystem::path& folder);
 
 // A record from its fields as the add command builds it (80 bytes).
 std::string recordOf(std::string_view tape, std::string_view title, std::string_view rating = "",
