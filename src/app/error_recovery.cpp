@@ -6,6 +6,7 @@
 #include "app/numeric_prompt.h"
 #include "app/program.h"
 #include "library/library_files.h"
+#include "platform/runtime_error.h"
 #include "screen/title_screen.h"
 
 namespace marqueon {
@@ -13,7 +14,8 @@ namespace marqueon {
 namespace {
 
 bool isPrinterError(int number) {
-  return number == 24 || number == 25 || number == 27 || number == 57 || number == 68;
+  return number == kDeviceTimeout || number == kDeviceFault || number == kOutOfPaper ||
+         number == kDeviceIOError || number == kDeviceUnavailable;
 }
 
 // The colours of the messages on row 25: blinking yellow on red in colour,

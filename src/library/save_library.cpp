@@ -18,8 +18,7 @@ void saveLibrary(Program& program) {
   program.console.playTone(2000, program.soundDuration);
   showSavingBox(program);
   writeCollectionFile(program.library, program.dataFiles());
-  program.console.playTone(2000, program.soundDuration);
-  showTitleScreen(program);
+  returnToTitleScreen(program);
   program.console.playTone(2500, program.soundDuration);
 }
 
