@@ -5,8 +5,6 @@
 // one, whole, and the program has gone on or ended as the answer said.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,16 +39,6 @@ const std::vector<Answer> kAnswers = {
 
 std::string line(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
-}
-
-std::vector<std::string> folderNames(const std::filesystem::path& folder) {
-  std::vector<std::string> found;
-  if (!std::filesystem::exists(folder)) return found;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    found.push_back(entry.path().filename().string());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
 }
 
 bool isRead(const std::string& entry) {
@@ -134,7 +122,7 @@ TEST(FileFaults, EveryCallOfAStartUpAndASaveFailsInTurnAndTheFileIsOldOrNewWhole
         ASSERT_GT(watch.rows.size(), answerKey) << what;
         EXPECT_EQ(watch.rows[answerKey], expectedMessage(answer, atStartUp ? readName(entry) : ""))
             << what;
-        EXPECT_EQ(folderNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}))
+        EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}))
             << what;
         EXPECT_EQ(s.file("MTOT.MAX"), numberLine(50)) << what;
 
@@ -219,7 +207,7 @@ TEST(FileFaults, EveryCallOfAFirstRunFailsInTurnAndTheNextStartCompletesIt) {
         std::vector<std::string> expected;
         if (inPlace(collectionClosed)) expected.push_back("MOVIES.TPK");
         if (inPlace(capacityClosed)) expected.push_back("MTOT.MAX");
-        EXPECT_EQ(folderNames(s.drive()), expected) << what;
+        EXPECT_EQ(fileNames(s.drive()), expected) << what;
         if (inPlace(capacityClosed)) {
           EXPECT_EQ(s.file("MTOT.MAX"), numberLine(50)) << what;
         }
@@ -237,7 +225,7 @@ TEST(FileFaults, EveryCallOfAFirstRunFailsInTurnAndTheNextStartCompletesIt) {
         EXPECT_EQ(s.text(19, 35, 11), "Select One:") << what;
         EXPECT_EQ(s.file("MTOT.MAX"), numberLine(50)) << what;
         EXPECT_EQ(s.file("MOVIES.TPK"), numberLine(0)) << what;
-        EXPECT_EQ(folderNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}))
+        EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}))
             << what;
       }
     }

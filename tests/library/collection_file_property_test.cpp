@@ -12,12 +12,15 @@
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "platform/runtime_error.h"
+#include "support/library_records.h"
 #include "support/memory_drives.h"
 
 namespace marqueon {
 namespace {
 
+using testing::liveRecordsOf;
 using testing::MemoryDrives;
+using testing::recordsOf;
 
 // Bytes that the reading rules treat in a special way, and a few plain ones.
 constexpr char kAlphabet[] = {'0',  '7',  '9',    ' ',  ',',    '.',    '-', '+',
@@ -79,22 +82,6 @@ class RandomFile {
   std::mt19937 random_;
 };
 
-std::vector<std::string> unmarkedTexts(const MovieLibrary& library) {
-  std::vector<std::string> texts;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    if (!isDeleted(library.at(position))) texts.emplace_back(library.at(position).text());
-  }
-  return texts;
-}
-
-std::vector<std::string> allTexts(const MovieLibrary& library) {
-  std::vector<std::string> texts;
-  for (int position = 1; position <= library.totalCount; ++position) {
-    texts.emplace_back(library.at(position).text());
-  }
-  return texts;
-}
-
 TEST(CollectionFileProperty, AnyBytesAreRefusedOrSurviveASaveAndReload) {
   RandomFile files(20261222);
   int loaded = 0;
@@ -117,17 +104,17 @@ TEST(CollectionFileProperty, AnyBytesAreRefusedOrSurviveASaveAndReload) {
       continue;
     }
     ++loaded;
-    ASSERT_EQ(library.liveCount, static_cast<int>(unmarkedTexts(library).size()));
-    const std::vector<std::string> kept = unmarkedTexts(library);
+    ASSERT_EQ(library.liveCount, static_cast<int>(liveRecordsOf(library).size()));
+    const std::vector<std::string> kept = liveRecordsOf(library);
 
     writeCollectionFile(library, data);
     const std::string saved = drives.files[{'A', kCollectionFileName}];
-    EXPECT_EQ(allTexts(library), kept);
+    EXPECT_EQ(recordsOf(library), kept);
 
     MovieLibrary reloaded;
     reloaded.sizeFor(50);
     ASSERT_NO_THROW(readCollectionFile(reloaded, data));
-    EXPECT_EQ(allTexts(reloaded), kept);
+    EXPECT_EQ(recordsOf(reloaded), kept);
     EXPECT_EQ(reloaded.liveCount, static_cast<int>(kept.size()));
 
     writeCollectionFile(reloaded, data);
