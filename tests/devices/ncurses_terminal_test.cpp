@@ -240,6 +240,9 @@ TEST(RealTerminalSignals, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     if (child == 0) {
       const int quiet = ::open("/dev/null", O_WRONLY);  // the sanitizer's report of the fault
       ::dup2(quiet, STDERR_FILENO);
+      // A signal ignored by whoever started the tests (SIGINT under a
+      // background job) stays ignored by the terminal, as under nohup.
+      ::signal(signal, SIG_DFL);
       NcursesTerminal terminal(slave, slave, "xterm-256color");
       terminal.present(greetingScreen(), {});
       if (signal == SIGABRT) std::abort();
