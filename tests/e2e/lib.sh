@@ -111,8 +111,10 @@ run_from_shell() {
 }
 
 # program_pid: the process id of the program that the pane's shell runs, or
-# nothing once it has ended.
-program_pid() { pgrep -P "$(pane_info '#{pane_pid}')" -x tpk320 || true; }
+# nothing once it has ended. The pane's first process leads its session; the
+# program may be its child or, under a default shell that does not exec the
+# pane's command (dash), its grandchild.
+program_pid() { pgrep -s "$(pane_info '#{pane_pid}')" -x tpk320 || true; }
 program_gone() { [[ -z $(program_pid) ]]; }
 
 # signal_program SIGNAL CASE: sends the signal to the program that the pane's
