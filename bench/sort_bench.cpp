@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/quick_sort.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
+#include "library/quick_sort.h"
 
 namespace marqueon::bench {
 namespace {

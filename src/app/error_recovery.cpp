@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "library/library_files.h"
 #include "platform/runtime_error.h"
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 

@@ -27,8 +27,9 @@ std::string describe(const RuntimeError& error) {
 
 }  // namespace
 
-Program::Program(Platform& machine)
-    : platform(machine), console(machine.terminal, machine.clock, machine.sound) {}
+Program::Program(Platform& machine) : Session(machine) {
+  recovery = this;
+}
 
 int Program::run(std::string_view commandTail) {
   int code = 0;
@@ -71,10 +72,6 @@ void Program::recover(const RuntimeError& error) {
     throw;
   }
   inRecovery = false;
-}
-
-DataFiles Program::dataFiles() {
-  return DataFiles{platform.drives, dataDrive.empty() ? 'A' : dataDrive[0], activeRecovery()};
 }
 
 }  // namespace marqueon

@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "library/library_files.h"
 #include "screen/put_text.h"
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 

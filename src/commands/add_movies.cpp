@@ -4,14 +4,14 @@
 #include <string_view>
 #include <utility>
 
-#include "app/program.h"
 #include "commands/entry_fields.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
-#include "library/save_library.h"
-#include "screen/entry_form.h"
 #include "screen/put_text.h"
-#include "screen/title_screen.h"
+#include "session/entry_form.h"
+#include "session/save_library.h"
+#include "session/session.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 
@@ -49,9 +49,9 @@ std::string numberTitle(int position) {
 }
 
 // Reads the field until its text fits; a refused text is simply asked again.
-std::string readFitting(Program& program, const EntryField& field) {
+std::string readFitting(Session& session, const EntryField& field) {
   for (;;) {
-    std::string text = readEntryField(program, field);
+    std::string text = readEntryField(session, field);
     if (fits(text, field)) return text;
   }
 }
@@ -84,37 +84,37 @@ void storeCountedRecord(MovieLibrary& library, MovieRecord record) {
 
 }  // namespace
 
-void addMovies(Program& program) {
-  Console& console = program.console;
-  MovieLibrary& library = program.library;
+void addMovies(Session& session) {
+  Console& console = session.console;
+  MovieLibrary& library = session.library;
   for (;;) {
     countNewRecord(library);
     if (library.totalCount > library.capacity || library.totalCount >= kRecordLimit) {
       // The list is full. Movies confirmed before stay in memory until the
       // next command that saves.
       takeBackCount(library);
-      returnToTitleScreen(program);
+      returnToTitleScreen(session);
       return;
     }
 
-    drawEntryForm(program);
-    showCommandCaption(program, 69, "Add Movie(s)");
+    drawEntryForm(session);
+    showCommandCaption(session, 69, "Add Movie(s)");
 
     MovieEntry entry;
     for (;;) {
-      setEntryColours(program);
-      entry.tapeNumber = readEntryField(program, kTapeNumberEntry);
+      setEntryColours(session);
+      entry.tapeNumber = readEntryField(session, kTapeNumberEntry);
       if (entry.tapeNumber.empty()) {
         takeBackCount(library);
-        showTitleScreen(program);
-        saveLibrary(program);
+        showTitleScreen(session);
+        saveLibrary(session);
         return;
       }
       if (takesTapeNumber(entry.tapeNumber)) break;
       console.beep();
     }
 
-    entry.title = readEntryField(program, kTitleEntry);
+    entry.title = readEntryField(session, kTitleEntry);
     if (!fits(entry.title, kTitleEntry)) {
       // Too long: the movie is dropped and the form starts again.
       takeBackCount(library);
@@ -122,23 +122,23 @@ void addMovies(Program& program) {
     }
     if (isBlankTitle(entry.title)) entry.title = numberTitle(library.totalCount);
 
-    entry.rating = readFitting(program, kRatingEntry);
-    entry.runTime = readFitting(program, kRunTimeEntry);
-    entry.category = readFitting(program, kCategoryEntry);
-    entry.onLoan = readFitting(program, kOnLoanEntry);
+    entry.rating = readFitting(session, kRatingEntry);
+    entry.runTime = readFitting(session, kRunTimeEntry);
+    entry.category = readFitting(session, kCategoryEntry);
+    entry.onLoan = readFitting(session, kOnLoanEntry);
 
     // The question takes the colours its cells already have.
     putText(console.screen(), "Are the Above Entries Correct? (*y/n)", 24, 23);
     console.waitKey();
     if (console.lastKey == "N" || console.lastKey == "n") {
       takeBackCount(library);
-      console.playTone(2000, program.soundDuration);
+      console.playTone(2000, session.soundDuration);
     } else {
       storeCountedRecord(library, buildRecord(entry));
     }
 
     console.setCursor(24, 23);
-    setScreenColours(program);
+    setScreenColours(session);
     console.printText(std::string(38, ' '), false);
   }
 }

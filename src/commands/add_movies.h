@@ -2,8 +2,8 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void addMovies(Program& program);
+void addMovies(Session& session);
 
 }  // namespace marqueon

@@ -1,27 +1,27 @@
 #include "commands/entry_fields.h"
 
-#include "app/program.h"
+#include "session/session.h"
 
 namespace marqueon {
 
-void setEntryColours(Program& program) {
-  if (program.colorMode) {
-    program.console.setColor(program.boxForeground, program.boxBackground);
+void setEntryColours(Session& session) {
+  if (session.colorMode) {
+    session.console.setColor(session.boxForeground, session.boxBackground);
   } else {
-    program.console.setColor(7, 0);
+    session.console.setColor(7, 0);
   }
 }
 
-std::string readEntryField(Program& program, const EntryField& field) {
-  program.console.setCursor(field.row, field.column);
-  return program.console.readLine();
+std::string readEntryField(Session& session, const EntryField& field) {
+  session.console.setCursor(field.row, field.column);
+  return session.console.readLine();
 }
 
-void showCommandCaption(Program& program, int column, std::string_view caption) {
-  Console& console = program.console;
+void showCommandCaption(Session& session, int column, std::string_view caption) {
+  Console& console = session.console;
   console.setCursor(25, column);
   // 16 and above: the blinking form of the box foreground.
-  console.setColor(program.boxForeground + 16, program.boxBackground);
+  console.setColor(session.boxForeground + 16, session.boxBackground);
   console.printText(caption, false);
 }
 

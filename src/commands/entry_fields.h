@@ -11,7 +11,7 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
 struct EntryField {
   int row;
@@ -28,10 +28,10 @@ inline constexpr EntryField kOnLoanEntry{15, 63, kOnLoanField};
 
 // The colours fields are typed in: the box colours in the colour scheme,
 // light grey on black otherwise.
-void setEntryColours(Program& program);
+void setEntryColours(Session& session);
 
 // Places the cursor on the field's placeholder and reads one line there.
-std::string readEntryField(Program& program, const EntryField& field);
+std::string readEntryField(Session& session, const EntryField& field);
 
 // True when the text fits the field.
 inline bool fits(const std::string& text, const EntryField& field) {
@@ -51,6 +51,6 @@ inline bool isBlankTitle(const std::string& text) {
 }
 
 // The blinking caption of a command in the status line, from the column on.
-void showCommandCaption(Program& program, int column, std::string_view caption);
+void showCommandCaption(Session& session, int column, std::string_view caption);
 
 }  // namespace marqueon

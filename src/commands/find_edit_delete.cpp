@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
 #include "commands/entry_fields.h"
 #include "commands/record_editor.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
-#include "library/save_library.h"
-#include "screen/entry_form.h"
-#include "screen/title_screen.h"
+#include "session/entry_form.h"
+#include "session/save_library.h"
+#include "session/session.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 
@@ -31,31 +31,31 @@ int findTitle(const MovieLibrary& library, std::string_view text) {
 
 }  // namespace
 
-void findEditDelete(Program& program) {
-  Console& console = program.console;
+void findEditDelete(Session& session) {
+  Console& console = session.console;
   for (;;) {
-    console.playTone(2000, program.soundDuration);
-    drawEntryForm(program);
-    showCommandCaption(program, 56, "Find/Edit/Delete(*) Movie");
+    console.playTone(2000, session.soundDuration);
+    drawEntryForm(session);
+    showCommandCaption(session, 56, "Find/Edit/Delete(*) Movie");
     // These colours hold for the search text and all editing of the record.
-    setEntryColours(program);
+    setEntryColours(session);
 
-    std::string text = readEntryField(program, kTitleEntry);
+    std::string text = readEntryField(session, kTitleEntry);
     if (text.empty()) {
-      showTitleScreen(program);
-      saveLibrary(program);
+      showTitleScreen(session);
+      saveLibrary(session);
       return;
     }
     if (!fits(text, kTitleEntry)) continue;
 
-    int position = findTitle(program.library, text);
+    int position = findTitle(session.library, text);
     if (position == 0) {
       console.beep();
       continue;
     }
-    program.currentIndex = position;
-    showRecordView(program);
-    editFoundRecord(program);
+    session.currentIndex = position;
+    showRecordView(session);
+    editFoundRecord(session);
   }
 }
 

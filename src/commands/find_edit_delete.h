@@ -2,8 +2,8 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void findEditDelete(Program& program);
+void findEditDelete(Session& session);
 
 }  // namespace marqueon

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/program.h"
 #include "commands/print_channel.h"
 #include "library/movie_record.h"
-#include "screen/title_screen.h"
+#include "session/session.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 namespace {
@@ -30,8 +30,8 @@ void printRecordLine(Console& console, const MovieRecord& record) {
 
 }  // namespace
 
-void showListHeader(Program& program) {
-  Console& console = program.console;
+void showListHeader(Session& session) {
+  Console& console = session.console;
   console.setCursor(2, 2, 0);
   console.printText("Tape #", true);
   console.setCursor(2, 25);
@@ -45,8 +45,8 @@ void showListHeader(Program& program) {
   console.printText(std::string(79, '~'), false);
 }
 
-void showPagePrompt(Program& program) {
-  Console& console = program.console;
+void showPagePrompt(Session& session) {
+  Console& console = session.console;
   console.setCursor(23, 25);
   console.printText("<<<<<<< Press any key >>>>>>>", true);
   console.setCursor(24, 33);
@@ -54,30 +54,30 @@ void showPagePrompt(Program& program) {
   console.waitKey();
 }
 
-void listOnScreen(Program& program) {
-  Console& console = program.console;
-  const MovieLibrary& library = program.library;
-  console.playTone(2000, program.soundDuration);
+void listOnScreen(Session& session) {
+  Console& console = session.console;
+  const MovieLibrary& library = session.library;
+  console.playTone(2000, session.soundDuration);
   console.clearScreen();
   int pageCount = 0;
-  showListHeader(program);
+  showListHeader(session);
   for (int k = 1; k <= library.totalCount; ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
-      showPagePrompt(program);
+      showPagePrompt(session);
       pageCount = 0;
       console.clearScreen();
       if (console.lastKey == "Q" || console.lastKey == "q") {
-        returnToTitleScreen(program);
+        returnToTitleScreen(session);
         return;
       }
-      showListHeader(program);
+      showListHeader(session);
     }
     printRecordLine(console, library.at(k));
     // The key at the last prompt ends the listing whatever it is.
-    if (k == library.totalCount) showPagePrompt(program);
+    if (k == library.totalCount) showPagePrompt(session);
   }
-  returnToTitleScreen(program);
+  returnToTitleScreen(session);
 }
 
 }  // namespace marqueon

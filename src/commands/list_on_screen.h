@@ -5,14 +5,14 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
 // Lists every record and returns to the main menu (title screen drawn).
-void listOnScreen(Program& program);
+void listOnScreen(Session& session);
 // The column titles on row 2 and a line of 79 "~" on row 3; leaves the
 // cursor at row 3, column 80.
-void showListHeader(Program& program);
+void showListHeader(Session& session);
 // The two prompt lines on rows 23 and 24, then waits for a key (lastKey).
-void showPagePrompt(Program& program);
+void showPagePrompt(Session& session);
 
 }  // namespace marqueon

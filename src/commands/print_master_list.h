@@ -2,8 +2,8 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void printMasterList(Program& program);
+void printMasterList(Session& session);
 
 }  // namespace marqueon

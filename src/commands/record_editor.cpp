@@ -3,23 +3,23 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
 #include "commands/entry_fields.h"
 #include "library/movie_record.h"
 #include "screen/draw_box.h"
-#include "screen/entry_form.h"
-#include "screen/title_screen.h"
+#include "session/entry_form.h"
+#include "session/session.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 
 namespace {
 
-MovieRecord& currentRecord(Program& program) {
-  return program.library.at(program.currentIndex);
+MovieRecord& currentRecord(Session& session) {
+  return session.library.at(session.currentIndex);
 }
 
-void writeEntry(Program& program, const EntryField& field, std::string_view text) {
-  writeField(currentRecord(program), field.columns.first, field.columns.width, text);
+void writeEntry(Session& session, const EntryField& field, std::string_view text) {
+  writeField(currentRecord(session), field.columns.first, field.columns.width, text);
 }
 
 // What a field key writes over the whole field before its editor asks for
@@ -28,7 +28,7 @@ struct BlankPattern {
   std::string_view key;
   const EntryField* field;
   std::string_view pattern;
-  void (*editor)(Program&);
+  void (*editor)(Session&);
 };
 
 const BlankPattern kBlankPatterns[] = {
@@ -42,46 +42,46 @@ const BlankPattern kBlankPatterns[] = {
 
 // Reads the field until `takes` accepts the text; every refusal beeps.
 template <class Test>
-std::string readUntil(Program& program, const EntryField& field, Test takes) {
+std::string readUntil(Session& session, const EntryField& field, Test takes) {
   for (;;) {
-    std::string text = readEntryField(program, field);
+    std::string text = readEntryField(session, field);
     if (takes(text)) return text;
-    program.console.beep();
+    session.console.beep();
   }
 }
 
 // The rating, run time and category: an empty text ends the edit with a beep
 // and leaves the blank pattern; returns whether a text was written.
-bool editOptional(Program& program, const EntryField& field) {
+bool editOptional(Session& session, const EntryField& field) {
   std::string text =
-      readUntil(program, field, [&](const std::string& t) { return t.empty() || fits(t, field); });
+      readUntil(session, field, [&](const std::string& t) { return t.empty() || fits(t, field); });
   if (text.empty()) {
-    program.console.beep();
+    session.console.beep();
     return false;
   }
-  writeEntry(program, field, text);
+  writeEntry(session, field, text);
   return true;
 }
 
 // The delete dialog; returns true when the user decided (the record is left),
 // false for any other key (back to the record).
-bool askToDelete(Program& program) {
-  Console& console = program.console;
+bool askToDelete(Session& session) {
+  Console& console = session.console;
   // Both tones of the dialog sound whatever the sound setting.
   console.playTone(200, 1);
-  showDeleteBox(program);
+  showDeleteBox(session);
   console.setCursor(21, 5);
   console.printText("Delete this Movie? (y/*n)", false);
   console.playTone(500, 1);
   console.waitKey();
   const std::string& key = console.lastKey;
   if (key == "Y" || key == "y") {
-    program.library.markDeleted(program.currentIndex);
-    showTitleScreen(program);
+    session.library.markDeleted(session.currentIndex);
+    showTitleScreen(session);
     return true;
   }
   if (key == "N" || key == "n" || key == "\r") {
-    showTitleScreen(program);
+    showTitleScreen(session);
     return true;
   }
   return false;
@@ -89,73 +89,73 @@ bool askToDelete(Program& program) {
 
 }  // namespace
 
-void editTapeNumber(Program& program) {
-  std::string text = readUntil(program, kTapeNumberEntry, [](const std::string& t) {
+void editTapeNumber(Session& session) {
+  std::string text = readUntil(session, kTapeNumberEntry, [](const std::string& t) {
     return !t.empty() && takesTapeNumber(t);
   });
-  writeEntry(program, kTapeNumberEntry, padTapeNumber(text));
-  showRecordView(program);
+  writeEntry(session, kTapeNumberEntry, padTapeNumber(text));
+  showRecordView(session);
 }
 
-void editTitle(Program& program) {
-  std::string text = readUntil(program, kTitleEntry, [](const std::string& t) {
+void editTitle(Session& session) {
+  std::string text = readUntil(session, kTitleEntry, [](const std::string& t) {
     return !isBlankTitle(t) && fits(t, kTitleEntry);
   });
-  writeEntry(program, kTitleEntry, text);
-  showRecordView(program);
+  writeEntry(session, kTitleEntry, text);
+  showRecordView(session);
 }
 
-void editRating(Program& program) {
-  editOptional(program, kRatingEntry);
-  showRecordView(program);
+void editRating(Session& session) {
+  editOptional(session, kRatingEntry);
+  showRecordView(session);
 }
 
-void editRunTime(Program& program) {
-  editOptional(program, kRunTimeEntry);
-  showRecordView(program);
+void editRunTime(Session& session) {
+  editOptional(session, kRunTimeEntry);
+  showRecordView(session);
 }
 
-void editCategory(Program& program) {
-  if (!editOptional(program, kCategoryEntry)) {
-    showRecordView(program);
+void editCategory(Session& session) {
+  if (!editOptional(session, kCategoryEntry)) {
+    showRecordView(session);
     return;
   }
   // No blank pattern here: the new on-loan text goes over the old one.
-  editOnLoan(program);
+  editOnLoan(session);
 }
 
-void editOnLoan(Program& program) {
-  std::string text = readUntil(program, kOnLoanEntry, [](const std::string& t) {
+void editOnLoan(Session& session) {
+  std::string text = readUntil(session, kOnLoanEntry, [](const std::string& t) {
     return !t.empty() && fits(t, kOnLoanEntry);
   });
-  writeEntry(program, kOnLoanEntry, text);
+  writeEntry(session, kOnLoanEntry, text);
 }
 
-void showDeleteBox(Program& program) {
-  drawBox(program.console.screen(), 5, 21, 29, 21, "Delete", 2, 2, program.boxForeground,
-          program.boxBackground, 0);
+void showDeleteBox(Session& session) {
+  drawBox(session.console.screen(), 5, 21, 29, 21, "Delete", 2, 2, session.boxForeground,
+          session.boxBackground, 0);
 }
 
-void editFoundRecord(Program& program) {
-  Console& console = program.console;
+void editFoundRecord(Session& session) {
+  Console& console = session.console;
   for (;;) {
     console.waitKey();
     const std::string key = console.lastKey;
     if (key == "\r") {
-      showTitleScreen(program);
+      showTitleScreen(session);
       return;
     }
     if (key == "*") {
-      if (askToDelete(program)) return;
+      if (askToDelete(session)) return;
     } else {
       for (const BlankPattern& blank : kBlankPatterns) {
         if (key != blank.key) continue;
-        writeEntry(program, *blank.field, blank.pattern);
-        blank.editor(program);
+        writeEntry(session, *blank.field, blank.pattern);
+        blank.editor(session);
         break;
       }
     }
-    showRecordView(program);
+    showRecordView(session);
   }
 }
 

@@ -2,8 +2,8 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void sortLibrary(Program& program);
+void sortLibrary(Session& session);
 
 }  // namespace marqueon

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "library/save_library.h"
 #include "platform/headless.h"
+#include "session/save_library.h"
 #include "support/app_harness.h"
 #include "support/scenario.h"
 

@@ -20,7 +20,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 #include "support/app_harness.h"
 #include "support/memory_drives.h"
 #include "support/scenario.h"

@@ -16,8 +16,8 @@ namespace marqueon {
 
 // The sort command's two boxes, drawn by sort_library.cpp; the command's header
 // exposes only the command itself.
-void showSortMenu(Program& program);
-void showSortingBox(Program& program);
+void showSortMenu(Session& session);
+void showSortingBox(Session& session);
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "app/program.h"
 #include "library/library_files.h"
 #include "library/movie_record.h"
-#include "library/save_library.h"
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
+#include "session/save_library.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

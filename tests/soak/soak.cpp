@@ -24,7 +24,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 #include "soak/soak_keys.h"
 #include "support/scenario.h"
 #include "support/screen_picture.h"

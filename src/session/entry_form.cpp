@@ -1,13 +1,13 @@
-#include "screen/entry_form.h"
+#include "session/entry_form.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
 #include "library/movie_record.h"
 #include "screen/draw_box.h"
 #include "screen/put_text.h"
+#include "session/session.h"
 
 namespace marqueon {
 
@@ -47,21 +47,21 @@ std::string placeholder(const FormBox& box) {
 
 }  // namespace
 
-void drawEntryForm(Program& program) {
-  TextScreen& screen = program.console.screen();
+void drawEntryForm(Session& session) {
+  TextScreen& screen = session.console.screen();
   for (const FormBox& box : kBoxes) {
     drawBox(screen, box.left, box.top, box.right, box.bottom, box.title, 2, 2,
-            program.boxForeground, program.boxBackground, 0);
+            session.boxForeground, session.boxBackground, 0);
     putText(screen, placeholder(box), box.row, box.column);
     // With sound on each tone waits for the one before it, so the boxes
     // appear in step with the rising run; with sound off nothing waits.
-    if (box.tone != 0) program.console.playTone(box.tone, program.soundDuration);
+    if (box.tone != 0) session.console.playTone(box.tone, session.soundDuration);
   }
 }
 
-void showRecordView(Program& program) {
-  Console& console = program.console;
-  const MovieRecord& record = program.library.at(program.currentIndex);
+void showRecordView(Session& session) {
+  Console& console = session.console;
+  const MovieRecord& record = session.library.at(session.currentIndex);
   for (const FormBox& box : kBoxes) {
     if (&box == &kBoxes.front()) {
       console.setCursor(box.labelRow, box.labelColumn, 0);  // hidden for the whole view

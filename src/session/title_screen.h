@@ -4,13 +4,13 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void showTitleScreen(Program& program);
+void showTitleScreen(Session& session);
 // The colours of the title screen, which the screen keeps between its boxes:
 // cyan on blue in the colour scheme, light grey on black otherwise.
-void setScreenColours(Program& program);
+void setScreenColours(Session& session);
 // The 2000 Hz tone that ends a command, then the title screen.
-void returnToTitleScreen(Program& program);
+void returnToTitleScreen(Session& session);
 
 }  // namespace marqueon

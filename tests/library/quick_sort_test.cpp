@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/quick_sort.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
+#include "library/quick_sort.h"
 #include "support/scenario.h"
 
 namespace marqueon {

@@ -5,9 +5,9 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void drawEntryForm(Program& program);
-void showRecordView(Program& program);
+void drawEntryForm(Session& session);
+void showRecordView(Session& session);
 
 }  // namespace marqueon

@@ -1,4 +1,4 @@
-#include "screen/entry_form.h"
+#include "session/entry_form.h"
 
 #include <gtest/gtest.h>
 

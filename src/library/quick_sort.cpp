@@ -1,4 +1,4 @@
-#include "commands/quick_sort.h"
+#include "library/quick_sort.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 
 namespace marqueon {
 
-class Program;
+class Session;
 
-void saveLibrary(Program& program);
-void showSavingBox(Program& program);
+void saveLibrary(Session& session);
+void showSavingBox(Session& session);
 
 }  // namespace marqueon

@@ -1,4 +1,4 @@
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 
 #include <gtest/gtest.h>
 

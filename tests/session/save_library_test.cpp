@@ -1,4 +1,4 @@
-#include "library/save_library.h"
+#include "session/save_library.h"
 
 #include <gtest/gtest.h>
 

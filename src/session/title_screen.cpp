@@ -1,37 +1,37 @@
-#include "screen/title_screen.h"
+#include "session/title_screen.h"
 
-#include "app/program.h"
 #include "screen/draw_box.h"
 #include "screen/put_text.h"
+#include "session/session.h"
 
 namespace marqueon {
 
-void setScreenColours(Program& program) {
-  if (program.colorMode) {
-    program.console.setColor(3, 1);
+void setScreenColours(Session& session) {
+  if (session.colorMode) {
+    session.console.setColor(3, 1);
   } else {
-    program.console.setColor(7, 0);
+    session.console.setColor(7, 0);
   }
 }
 
-void showTitleScreen(Program& program) {
-  Console& console = program.console;
-  setScreenColours(program);
+void showTitleScreen(Session& session) {
+  Console& console = session.console;
+  setScreenColours(session);
   console.clearScreen();
   console.setCursor(2, 29);
   console.printText("Marqueon V3.20", true);
   console.setCursor(3, 40);
   console.printText("by", true);
   console.setCursor(4, 36);
-  console.printText(program.creditLine, true);
+  console.printText(session.creditLine, true);
 
   // The main menu box is yellow on magenta; every other box yellow on red.
-  if (program.colorMode) {
-    program.boxForeground = 14;
-    program.boxBackground = 5;
+  if (session.colorMode) {
+    session.boxForeground = 14;
+    session.boxBackground = 5;
   }
   TextScreen& screen = console.screen();
-  drawBox(screen, 25, 7, 59, 19, "Main Menu", 2, 2, program.boxForeground, program.boxBackground,
+  drawBox(screen, 25, 7, 59, 19, "Main Menu", 2, 2, session.boxForeground, session.boxBackground,
           0);
   putText(screen, " 1. Add Movie(s) to the Library", 8, 26);
   putText(screen, " 2. Find/Edit/Delete(*) a Movie", 10, 26);
@@ -39,15 +39,15 @@ void showTitleScreen(Program& program) {
   putText(screen, " 4. Print a Master Movie List", 14, 26);
   putText(screen, " 5. Quit Program", 16, 26);
   putText(screen, "Select One:", 19, 35);
-  if (program.colorMode) {
-    program.boxForeground = 14;
-    program.boxBackground = 4;
+  if (session.colorMode) {
+    session.boxForeground = 14;
+    session.boxBackground = 4;
   }
 }
 
-void returnToTitleScreen(Program& program) {
-  program.console.playTone(2000, program.soundDuration);
-  showTitleScreen(program);
+void returnToTitleScreen(Session& session) {
+  session.console.playTone(2000, session.soundDuration);
+  showTitleScreen(session);
 }
 
 }  // namespace marqueon
