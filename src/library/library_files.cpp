@@ -1,7 +1,10 @@
 #include "library/library_files.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "library/number_text.h"
 #include "library/text_reader.h"
@@ -10,12 +13,64 @@ namespace marqueon {
 
 namespace {
 
-// Opens a data file for reading. The whole content comes back at once, so
-// there is nothing to close afterwards.
-TextReader openForReading(const DataFiles& files, const char* name) {
-  std::string bytes =
-      runGuarded(files.recovery, [&] { return files.drives.readFile(files.drive, name); });
-  return TextReader(std::move(bytes));
+// The most movies a collection file can hold: its count is a 16-bit number.
+constexpr int kMostRecords = 32767;
+// No file the program can load is longer: a count line and kMostRecords
+// record lines, each of at most 80 characters and CR LF. Reading stops one
+// byte past it, so a file that is longer is known without reading it whole.
+constexpr std::size_t kLongestFile =
+    (1 + static_cast<std::size_t>(kMostRecords)) * (MovieRecord::kLength + 2);
+constexpr std::size_t kReadLimit = kLongestFile + 1;
+
+constexpr char kEndOfFileByte = '\x1A';
+
+// A data file's bytes, as far as kReadLimit. Nothing stays open afterwards.
+std::string readBytes(const DataFiles& files, const char* name) {
+  return runGuarded(files.recovery,
+                    [&] { return files.drives.readFile(files.drive, name, kReadLimit); });
+}
+
+// Whether the file was cut at kReadLimit with no end-of-file byte before the
+// cut: more follows than any collection holds.
+bool isCut(std::string_view bytes) {
+  return bytes.size() >= kReadLimit && bytes.find(kEndOfFileByte) == std::string_view::npos;
+}
+
+// A text editor that saved the file as Unicode put a byte-order mark before
+// the count, which would then read as 0.
+void refuseByteOrderMark(std::string_view bytes, const char* name) {
+  for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    if (bytes.starts_with(mark)) {
+      throw DamagedFile(name, 1, "it begins with a byte-order mark, which a text editor added");
+    }
+  }
+}
+
+// A line feed without a carriage return before it means the lines end with LF
+// alone (a file converted for Unix): read by the CR LF rules the records would
+// run together or vanish into the count. The program never writes one, and a
+// record cannot hold one, as the entry form refuses control characters.
+void refuseLoneLineFeeds(std::string_view bytes, const char* name) {
+  const std::size_t end = std::min(bytes.find(kEndOfFileByte), bytes.size());
+  const std::size_t lineFeed = [&] {
+    for (std::size_t p = bytes.find('\n'); p < end; p = bytes.find('\n', p + 1)) {
+      if (p == 0 || bytes[p - 1] != '\r') return p;
+    }
+    return std::string_view::npos;
+  }();
+  if (lineFeed == std::string_view::npos) return;
+  // Lines end at a carriage return, so the line is one more than those before it.
+  const auto line =
+      1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(lineFeed), '\r');
+  throw DamagedFile(name, static_cast<int>(line),
+                    "its lines end with a line feed alone, not CR LF; convert it with unix2dos "
+                    "(Debian package dos2unix)");
+}
+
+[[noreturn]] void refuseTooLarge(int lineNumber) {
+  throw DamagedFile(kCollectionFileName, lineNumber,
+                    "it is larger than any collection (more than " + std::to_string(kMostRecords) +
+                        " movies of 80 characters)");
 }
 
 int readNumberGuarded(const DataFiles& files, TextReader& reader) {
@@ -41,12 +96,6 @@ void writeNumberFile(const DataFiles& files, const char* name, int value) {
   closeGuarded(files, *file);
 }
 
-bool holdsLinesAfterLineFeed(std::string_view numberText) {
-  std::size_t lineFeed = numberText.find('\n');
-  return lineFeed != std::string_view::npos &&
-         numberText.find_first_not_of('\n', lineFeed) != std::string_view::npos;
-}
-
 }  // namespace
 
 DamagedFile::DamagedFile(std::string fileName, int lineNumber, std::string problem)
@@ -60,7 +109,9 @@ std::string numberLine(int value) {
 }
 
 void readCapacityFile(MovieLibrary& library, const DataFiles& files) {
-  TextReader reader = openForReading(files, kCapacityFileName);
+  std::string bytes = readBytes(files, kCapacityFileName);
+  refuseByteOrderMark(bytes, kCapacityFileName);
+  TextReader reader(std::move(bytes));
   int capacity = readNumberGuarded(files, reader);
   // Closing a file that was read at once needs nothing more.
   if (capacity < 1) {
@@ -71,37 +122,44 @@ void readCapacityFile(MovieLibrary& library, const DataFiles& files) {
 }
 
 void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
-  TextReader reader = openForReading(files, kCollectionFileName);
-  int countLine = reader.linesRead() + 1;
-  int count = readNumberGuarded(files, reader);
-  // A line feed inside the count's text with more after it means the lines
-  // end with LF alone: read by the CR LF rules the records would vanish into
-  // the count or run together, and the next save would lose them.
-  if (count > 0 && holdsLinesAfterLineFeed(reader.lastNumberText())) {
-    throw DamagedFile(kCollectionFileName, countLine,
-                      "the lines end with a line feed alone, not with CR LF");
-  }
-  if (count < 0) {
-    throw DamagedFile(kCollectionFileName, countLine,
-                      "the number of movies is " + std::to_string(count) + ", less than 0");
-  }
+  std::string bytes = readBytes(files, kCollectionFileName);
+  refuseByteOrderMark(bytes, kCollectionFileName);
+  refuseLoneLineFeeds(bytes, kCollectionFileName);
+  const bool cut = isCut(bytes);
+  TextReader reader(std::move(bytes));
+  // The count is read by the number rules, and whatever they leave on its
+  // line goes to the first record; but every record line is loaded, whatever
+  // the count says, so the next save loses none of them.
+  (void)readNumberGuarded(files, reader);
 
   // The records are gathered first, so a damaged line leaves the list as it was.
   std::vector<MovieRecord> records;
-  records.reserve(static_cast<std::size_t>(count));
-  for (int position = 1; position <= count; ++position) {
-    if (reader.atEnd()) break;  // fewer lines than announced: the counts follow the lines read
-    int lineNumber = reader.linesRead() + 1;
+  std::size_t beforeEmptyEnd = 0;  // the records up to the last line that is not empty
+  while (!reader.atEnd()) {
+    const int lineNumber = reader.linesRead() + 1;
+    if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
     std::string line = runGuarded(files.recovery, [&] { return reader.readLine(); });
+    if (cut && reader.atEnd()) refuseTooLarge(lineNumber);
     if (line.size() > static_cast<std::size_t>(MovieRecord::kLength)) {
       throw DamagedFile(
           kCollectionFileName, lineNumber,
           "the movie record is " + std::to_string(line.size()) + " characters long, more than 80");
     }
+    const bool empty = line.empty();
     // A short line keeps its characters and takes the record's fill for the rest.
     line.resize(static_cast<std::size_t>(MovieRecord::kLength), '-');
-    records.emplace_back(std::move(line));
+    MovieRecord record(std::move(line));
+    // The program never writes a marked record, and the save would drop it.
+    if (isDeleted(record)) {
+      throw DamagedFile(kCollectionFileName, lineNumber,
+                        "the movie record carries the deletion mark " + std::string(DELETED_MARK));
+    }
+    records.push_back(std::move(record));
+    if (!empty) beforeEmptyEnd = records.size();
   }
+  if (cut) refuseTooLarge(reader.linesRead() + 1);
+  // Empty lines at the very end are no records.
+  records.erase(records.begin() + static_cast<long>(beforeEmptyEnd), records.end());
 
   library.totalCount = 0;
   library.liveCount = 0;

@@ -23,18 +23,20 @@ inline constexpr const char* kCollectionFileName = "MOVIES.TPK";
 // Where the files are and who recovers their failures.
 struct DataFiles {
   Drives& drives;
-  char drive;                // 'A' to 'E'
-  ErrorRecovery* recovery;   // nullptr: failures reach the caller
+  char drive;               // 'A' to 'E'
+  ErrorRecovery* recovery;  // nullptr: failures reach the caller
 };
 
-// A data file that the program did not write and cannot load safely (a
-// record line longer than 80 bytes, a negative count, a capacity below 1).
+// A data file that the program did not write and cannot load faithfully, so
+// that the next save would lose or change what it holds: a byte-order mark at
+// its start, lines ended by LF alone, a record line longer than 80 bytes or
+// carrying the deletion mark, more than 32767 records, a capacity below 1.
 // The load stops; the file is never written over.
 class DamagedFile : public std::runtime_error {
  public:
   DamagedFile(std::string fileName, int lineNumber, std::string problem);
   const std::string& fileName() const { return fileName_; }
-  int lineNumber() const { return lineNumber_; }   // 1-based
+  int lineNumber() const { return lineNumber_; }  // 1-based
   const std::string& problem() const { return problem_; }
 
  private:
@@ -50,8 +52,13 @@ std::string numberLine(int value);
 // the list for that many records.
 void readCapacityFile(MovieLibrary& library, const DataFiles& files);
 
-// Opens MOVIES.TPK and loads the list: the count, then up to that many record
-// lines. Sets totalCount and liveCount to the records read.
+// Opens MOVIES.TPK and loads the list: the count line, read by the number
+// rules, then every record line up to the end of the file (or a 1Ah byte),
+// whatever the count says; empty lines at the very end are no records. Sets
+// totalCount and liveCount to the records read. Raises DamagedFile, with the
+// list as it was, for a file it cannot load faithfully; reading stops at the
+// size of the largest collection, so a huge file is refused without being
+// read whole.
 void readCollectionFile(MovieLibrary& library, const DataFiles& files);
 
 // Writes MOVIES.TPK from the list (liveCount, then every unmarked record) and

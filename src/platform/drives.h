@@ -4,6 +4,7 @@
 // 70 no permission or read-only, 61 disk full, 72 I/O error.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,10 @@ class WritableFile {
 class Drives {
  public:
   virtual ~Drives() = default;
-  // Opens NAME on DRIVE ('A' to 'E') and returns its whole content.
-  virtual std::string readFile(char drive, std::string_view name) = 0;
+  // Opens NAME on DRIVE ('A' to 'E') and returns its content, at most its
+  // first `limit` bytes: reading stops there, so a file far larger than any
+  // the program can hold never fills the memory.
+  virtual std::string readFile(char drive, std::string_view name, std::size_t limit) = 0;
   // Opens NAME on DRIVE for writing (created or emptied when closed).
   virtual std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) = 0;
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -329,7 +330,7 @@ fs::path FolderDrives::checkedFolder(char drive, std::string_view name, bool& ma
   return folder;
 }
 
-std::string FolderDrives::readFile(char drive, std::string_view name) {
+std::string FolderDrives::readFile(char drive, std::string_view name, std::size_t limit) {
   bool mapped = false;
   const fs::path folder = checkedFolder(drive, name, mapped);
   // A drive folder that was never written to simply holds no files yet.
@@ -354,8 +355,8 @@ std::string FolderDrives::readFile(char drive, std::string_view name) {
   }
   std::string content;
   char buffer[65536];
-  for (;;) {
-    ssize_t count = read(descriptor, buffer, sizeof buffer);
+  while (content.size() < limit) {
+    ssize_t count = read(descriptor, buffer, std::min(sizeof buffer, limit - content.size()));
     if (count < 0) {
       if (errno == EINTR) continue;
       int error = errno;

@@ -17,7 +17,7 @@ class FolderDrives final : public Drives {
  public:
   explicit FolderDrives(Settings settings);
 
-  std::string readFile(char drive, std::string_view name) override;
+  std::string readFile(char drive, std::string_view name, std::size_t limit) override;
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
 
   // The folder that holds the drive's files.

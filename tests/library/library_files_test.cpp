@@ -144,23 +144,38 @@ TEST_F(LibraryFiles, CollectionFileLoadingRules) {
   } cases[] = {
       {"as written", " 2 \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
       {"last line without its line end", " 2 \r\n" + jaws + crlf + alien, {jaws, alien}},
-      {"a count of 0 with lines after it", " 0 \r\n" + jaws + crlf, {}},
-      {"more lines than the count", " 1 \r\n" + jaws + crlf + alien + crlf, {jaws}},
+      // Every record line is loaded, whatever the count line says.
+      {"a count of 0 with lines after it", " 0 \r\n" + jaws + crlf, {jaws}},
+      {"more lines than the count", " 1 \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
       {"fewer lines than the count", " 3 \r\n" + jaws + crlf, {jaws}},
+      {"a negative count", " -2 \r\n" + jaws + crlf, {jaws}},
+      {"a count with letter O for zeros", " 5OO \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
+      {"five NUL bytes as the count", std::string(5, '\0') + crlf + jaws + crlf, {jaws}},
+      {"a blank first line", crlf + jaws + crlf + alien + crlf, {jaws, alien}},
+      {"a CR inside a record splits it",
+       " 2 \r\n007Ja\rws\r\n" + alien + crlf,
+       {"007Ja" + std::string(75, '-'), "ws" + std::string(78, '-'), alien}},
+      // What the number rules leave on the count's line is the first record.
+      {"the rest of the count's line",
+       " 2 X\r\n" + jaws + crlf,
+       {"X" + std::string(79, '-'), jaws}},
       {"1Ah at the start of the third record line, count 3",
        " 3 \r\n" + jaws + crlf + alien + crlf + "\x1A" + jaws + crlf,
        {jaws, alien}},
       {"1Ah after the records, count 2",
        " 2 \r\n" + jaws + crlf + alien + crlf + "\x1A",
        {jaws, alien}},
+      {"a 1Ah byte keeps a lone LF after it out of the file",
+       " 1 \r\n" + jaws + crlf + "\x1A\n",
+       {jaws}},
       {"a short line takes the fill", " 1 \r\n007Jaws\r\n", {jaws}},
-      {"an empty line is all fill", " 1 \r\n\r\n", {std::string(80, '-')}},
-      {"a lone LF stays in the record",
-       " 1 \r\n007J\naws\r\n",
-       {"007J\naws" + std::string(72, '-')}},
+      {"an empty line between records is all fill",
+       " 2 \r\n\r\n" + jaws + crlf,
+       {std::string(80, '-'), jaws}},
+      {"empty lines at the end are no records", " 1 \r\n" + jaws + crlf + crlf + crlf, {jaws}},
+      {"an empty line alone is no record", " 1 \r\n\r\n", {}},
       {"a bare count of 0", "0", {}},
       {"lines ended by CR alone", "2\r" + jaws + "\r" + alien + "\r", {jaws, alien}},
-      {"an empty collection that ends with LF alone", "0\n", {}},
   };
   for (const auto& c : cases) {
     given("MOVIES.TPK", c.bytes);
@@ -184,14 +199,20 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
     std::string bytes;
     int line;
   } cases[] = {
-      {"a negative count", " -2 \r\n" + jaws + "\r\n", 1},
       {"a record line of 81 bytes", " 3 \r\n" + jaws + "\r\n" + jaws + "X\r\n" + jaws + "\r\n", 3},
-      {"a lone LF inside a record moves the count of lines on", " 2 \r\nA\nB\r\n" + jaws + "+\r\n",
-       3},
-      // Records without blanks in a file whose lines end with LF alone would
-      // otherwise vanish into the count.
-      {"lines ended by LF alone", "2\n" + std::string(80, 'a') + "\n" + std::string(80, 'b') + "\n",
+      {"a line counted after lines ended by CR alone", "2\r" + jaws + "\r" + jaws + "+\r", 3},
+      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF 1 \r\n" + jaws + "\r\n", 1},
+      {"a UTF-16 byte-order mark", "\xFF\xFE 1 \r\n" + jaws + "\r\n", 1},
+      {"a record that carries the deletion mark", " 2 \r\n" + jaws + "\r\n^^^^Gone\r\n", 3},
+      // Lines ended by LF alone, as a file converted for Unix: however short
+      // the records, whether the count has its blanks or not.
+      {"LF alone, count with blanks", " 2 \n005Alien\n006Brazil\n", 1},
+      {"LF alone, bare count", "2\n" + std::string(80, 'a') + "\n" + std::string(80, 'b') + "\n",
        1},
+      {"LF alone, full records", " 2 \n" + jaws + "\n" + jaws + "\n", 1},
+      {"LF alone, an empty collection", "0\n", 1},
+      {"a lone LF inside a record", " 2 \r\nA\nB\r\n" + jaws + "\r\n", 2},
+      {"LF alone after CR LF lines", " 3 \r\n" + jaws + "\r\n" + jaws + "\n" + jaws + "\n", 3},
   };
   for (const auto& c : cases) {
     given("MOVIES.TPK", c.bytes);
@@ -209,6 +230,71 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
     EXPECT_EQ(library.at(1).text(), record("1", "Kept")) << c.what;
     EXPECT_EQ(file("MOVIES.TPK"), c.bytes) << c.what;
     EXPECT_EQ(faults.succeeded(FaultOperation::openForWriting), 0) << c.what;
+  }
+}
+
+TEST_F(LibraryFiles, AFileWithLinesEndedByLineFeedAloneNamesTheCure) {
+  given("MOVIES.TPK", " 2 \n005Alien\n006Brazil\n");
+  MovieLibrary library;
+  library.sizeFor(50);
+  try {
+    readCollectionFile(library, files());
+    FAIL() << "loaded";
+  } catch (const DamagedFile& error) {
+    EXPECT_NE(error.problem().find("line feed alone"), std::string::npos) << error.problem();
+    EXPECT_NE(error.problem().find("unix2dos"), std::string::npos) << error.problem();
+    EXPECT_NE(error.problem().find("dos2unix"), std::string::npos) << error.problem();
+  }
+}
+
+TEST_F(LibraryFiles, AFileLargerThanAnyCollectionIsRefusedWithoutReadingItWhole) {
+  const std::string line = record("1", "Movie") + "\r\n";
+  std::string most = " 32767 \r\n";
+  for (int i = 0; i < 32767; ++i) most += line;
+  given("MOVIES.TPK", most);
+  MovieLibrary library;
+  library.sizeFor(999);
+  readCollectionFile(library, files());
+  EXPECT_EQ(library.totalCount, 32767);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"32768 records", most + line, 32769},
+      {"32768 records behind a count of 1", " 1 \r\n" + most.substr(9) + line, 32769},
+  };
+  for (const auto& c : cases) {
+    given("MOVIES.TPK", c.bytes);
+    try {
+      readCollectionFile(library, files());
+      FAIL() << c.what << ": loaded";
+    } catch (const DamagedFile& error) {
+      EXPECT_EQ(error.lineNumber(), c.line) << c.what;
+    }
+    EXPECT_EQ(library.totalCount, 32767) << c.what;
+  }
+
+  // A gigabyte with no line end (a disk image, a film) stops the reading at
+  // the size of the largest collection.
+  {
+    std::filesystem::resize_file(drive() / "MOVIES.TPK", 0);
+    std::filesystem::resize_file(drive() / "MOVIES.TPK", std::uintmax_t{1} << 30);
+    const std::string bytes = folders.readFile('A', "MOVIES.TPK", 1000);
+    EXPECT_EQ(bytes.size(), 1000u);
+  }
+  for (const std::string& head : {std::string(" 1 \r\n"), std::string(" 1 \r\n") + line}) {
+    testing::writeBytes(drive() / "MOVIES.TPK", head);
+    std::filesystem::resize_file(drive() / "MOVIES.TPK", std::uintmax_t{1} << 30);
+    try {
+      readCollectionFile(library, files());
+      FAIL() << "a gigabyte loaded";
+    } catch (const DamagedFile& error) {
+      EXPECT_EQ(error.lineNumber(), head.size() == 5 ? 2 : 3);
+      EXPECT_NE(error.problem().find("larger than any collection"), std::string::npos);
+    }
+    EXPECT_EQ(std::filesystem::file_size(drive() / "MOVIES.TPK"), std::uintmax_t{1} << 30);
   }
 }
 

@@ -56,7 +56,7 @@ int errorOf(Call&& call) {
 TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
   FolderDrives drives = drivesWith();
   writeBytes(driveA() / "movies.tpk", "old");
-  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "old");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", std::string::npos), "old");
 
   // Replaced under its own name.
   save(drives, 'A', "MOVIES.TPK", "new");
@@ -68,15 +68,15 @@ TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
 
   // Where both spellings exist, the exact one is the file.
   writeBytes(driveA() / "MOVIES.TPK", "exact");
-  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "exact");
-  EXPECT_EQ(drives.readFile('a', "movies.tpk"), "new");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", std::string::npos), "exact");
+  EXPECT_EQ(drives.readFile('a', "movies.tpk", std::string::npos), "new");
 }
 
 TEST_F(FolderDrivesTest, TheDriveFolderIsCreatedOnTheFirstWrite) {
   FolderDrives drives = drivesWith();
   EXPECT_EQ(drives.folderOf('A'), driveA());
   // Reading from a drive that was never written to: the file is missing.
-  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX"); }), 53);
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX", std::string::npos); }), 53);
   EXPECT_FALSE(fs::exists(data.path() / "data"));
 
   save(drives, 'A', "MTOT.MAX", " 500 \r\n");
@@ -84,7 +84,7 @@ TEST_F(FolderDrivesTest, TheDriveFolderIsCreatedOnTheFirstWrite) {
   struct stat status {};
   ASSERT_EQ(stat(driveA().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);
-  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 53);
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK", std::string::npos); }), 53);
 }
 
 TEST_F(FolderDrivesTest, ADriveFolderThatCanNeverBeMadeIsNotReady) {
@@ -92,7 +92,7 @@ TEST_F(FolderDrivesTest, ADriveFolderThatCanNeverBeMadeIsNotReady) {
   // The drive's own name taken by a file, or a file where the data folder should be.
   for (const fs::path& blocker : {driveA(), data.path() / "data"}) {
     writeBytes(blocker, "a file, not a folder");
-    EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX"); }), 71) << blocker;
+    EXPECT_EQ(errorOf([&] { drives.readFile('A', "MTOT.MAX", std::string::npos); }), 71) << blocker;
     EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MTOT.MAX"); }), 71) << blocker;
     EXPECT_TRUE(fs::is_regular_file(blocker));
     fs::remove_all(data.path() / "data");
@@ -102,17 +102,17 @@ TEST_F(FolderDrivesTest, ADriveFolderThatCanNeverBeMadeIsNotReady) {
 TEST_F(FolderDrivesTest, AMappedFolderIsNeverCreatedAndIsNotReadyWhileMissing) {
   FolderDrives drives = drivesWith();
   EXPECT_EQ(drives.folderOf('B'), floppy());
-  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 71);
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX", std::string::npos); }), 71);
   EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 71);
   EXPECT_FALSE(fs::exists(floppy()));
 
   writeBytes(floppy(), "a file, not a folder");
-  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 71);
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX", std::string::npos); }), 71);
   EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 71);
 
   fs::remove(floppy());
   fs::create_directory(floppy());
-  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX"); }), 53);
+  EXPECT_EQ(errorOf([&] { drives.readFile('B', "MTOT.MAX", std::string::npos); }), 53);
   save(drives, 'B', "MTOT.MAX", " 60 \r\n");
   EXPECT_EQ(readBytes(floppy() / "MTOT.MAX"), " 60 \r\n");
 }
@@ -204,7 +204,7 @@ TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
 
   writeBytes(floppy() / "MOVIES.TPK", "old collection");
   fs::create_symlink(floppy() / "MOVIES.TPK", driveA() / "MOVIES.TPK");
-  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK"), "old collection");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", std::string::npos), "old collection");
   save(drives, 'A', "MOVIES.TPK", "new collection");
   EXPECT_TRUE(fs::is_symlink(driveA() / "MOVIES.TPK"));
   EXPECT_EQ(readBytes(floppy() / "MOVIES.TPK"), "new collection");
@@ -214,15 +214,15 @@ TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
 TEST_F(FolderDrivesTest, WhatCannotBeReadOrWrittenIsRefused) {
   FolderDrives drives = drivesWith();
   fs::create_directories(driveA() / "MOVIES.TPK");
-  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 70);
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK", std::string::npos); }), 70);
   EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MOVIES.TPK"); }), 70);
 
   // Only drives A: to E: exist, and a name names a file in the drive's folder.
   for (char drive : {'F', 'Z', '1', '\0'}) {
-    EXPECT_EQ(errorOf([&] { drives.readFile(drive, "MTOT.MAX"); }), 5) << drive;
+    EXPECT_EQ(errorOf([&] { drives.readFile(drive, "MTOT.MAX", std::string::npos); }), 5) << drive;
   }
   for (const char* name : {"", ".", "..", "../MTOT.MAX", "sub/MTOT.MAX"}) {
-    EXPECT_EQ(errorOf([&] { drives.readFile('A', name); }), 5) << name;
+    EXPECT_EQ(errorOf([&] { drives.readFile('A', name, std::string::npos); }), 5) << name;
     EXPECT_EQ(errorOf([&] { drives.openForWriting('A', name); }), 5) << name;
   }
 }
@@ -240,11 +240,11 @@ TEST_F(FolderDrivesTest, AReadOnlyFolderOrFileIsPermissionDenied) {
   // A folder where no file may be created.
   fs::permissions(floppy(), fs::perms(0555));
   EXPECT_EQ(errorOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), 70);
-  EXPECT_EQ(drives.readFile('B', "MTOT.MAX"), "old");
+  EXPECT_EQ(drives.readFile('B', "MTOT.MAX", std::string::npos), "old");
 
   // A file that may not be read.
   fs::permissions(driveA() / "MOVIES.TPK", fs::perms(0200));
-  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK"); }), 70);
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK", std::string::npos); }), 70);
   fs::permissions(floppy(), fs::perms(0755));
 }
 

@@ -84,8 +84,8 @@ class SoakTerminal final : public Terminal {
 class CountingDrives final : public Drives {
  public:
   explicit CountingDrives(Drives& inner) : inner_(inner) {}
-  std::string readFile(char drive, std::string_view name) override {
-    return inner_.readFile(drive, name);
+  std::string readFile(char drive, std::string_view name, std::size_t limit) override {
+    return inner_.readFile(drive, name, limit);
   }
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
     return std::make_unique<CountedFile>(inner_.openForWriting(drive, name),

@@ -100,10 +100,10 @@ void FaultDrives::passed(FaultOperation operation) {
   ++succeeded_[static_cast<int>(operation)];
 }
 
-std::string FaultDrives::readFile(char drive, std::string_view name) {
+std::string FaultDrives::readFile(char drive, std::string_view name, std::size_t limit) {
   enter(FaultOperation::readFile, "read " + std::string(name));
   std::string bytes;
-  reach([&] { bytes = inner_.readFile(drive, name); });
+  reach([&] { bytes = inner_.readFile(drive, name, limit); });
   passed(FaultOperation::readFile);
   return bytes;
 }

@@ -54,7 +54,7 @@ class FaultDrives final : public Drives {
   // raised that error themselves.
   const std::vector<std::string>& log() const { return log_; }
 
-  std::string readFile(char drive, std::string_view name) override;
+  std::string readFile(char drive, std::string_view name, std::size_t limit) override;
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
 
   // Raises the planned failure for the call, if any; otherwise counts it.

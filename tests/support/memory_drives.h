@@ -15,10 +15,10 @@ namespace marqueon::testing {
 
 class MemoryDrives final : public Drives {
  public:
-  std::string readFile(char drive, std::string_view name) override {
+  std::string readFile(char drive, std::string_view name, std::size_t limit) override {
     auto found = files.find({drive, std::string(name)});
     if (found == files.end()) throw RuntimeError(53);
-    return found->second;
+    return found->second.substr(0, limit);
   }
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
     return std::make_unique<File>(files[{drive, std::string(name)}]);
