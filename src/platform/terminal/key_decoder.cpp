@@ -29,6 +29,11 @@ bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A character that Alt turns into a key of its own: a letter or a digit.
+bool hasAltKey(char c) {
+  return isLetter(c) || (c >= '0' && c <= '9');
+}
+
 // Bytes that may stand inside a control sequence after "ESC [": parameters
 // and intermediates; a final byte ends it.
 bool isParameterByte(unsigned char c) {
@@ -115,6 +120,13 @@ int letterScanCode(char letter) {
   return kCodes[lower - 'a'];
 }
 
+int altScanCode(char c) {
+  // The digit row's own codes: Alt+1 ... Alt+9 give 120 ... 128, Alt+0 129.
+  if (c >= '1' && c <= '9') return 119 + (c - '0');
+  if (c == '0') return 129;
+  return letterScanCode(c);
+}
+
 KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {}
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMicros) {
@@ -141,8 +153,8 @@ void KeyDecoder::expire(std::int64_t nowMicros) {
     } else if (found == Match::complete || found == Match::completeAndPrefix) {
       emit(*key);
       pending_.clear();
-    } else if (pending_.size() == 2 && isLetter(pending_[1])) {
-      emit(extended(letterScanCode(pending_[1])));  // Alt+O, which could have begun a sequence
+    } else if (pending_.size() == 2 && hasAltKey(pending_[1])) {
+      emit(extended(altScanCode(pending_[1])));  // Alt+O, which could have begun a sequence
       pending_.clear();
     } else if (pending_.size() == 2) {
       emit("\x1b");  // Escape, then the character typed after it
@@ -222,8 +234,8 @@ bool KeyDecoder::processEscape() {
     pending_.erase(0, isFinalByte(static_cast<unsigned char>(pending_[2])) ? 3 : 2);
     return true;
   }
-  if (pending_.size() == 2 && isLetter(static_cast<char>(second))) {
-    emit(extended(letterScanCode(static_cast<char>(second))));
+  if (pending_.size() == 2 && hasAltKey(static_cast<char>(second))) {
+    emit(extended(altScanCode(static_cast<char>(second))));
     pending_.clear();
     return true;
   }

@@ -5,7 +5,7 @@
 // The decoder keeps no clock of its own: every byte is fed with the time it
 // arrived, and expire() is called with the time now, so that an Escape that
 // nothing follows within kEscapeWaitMicros becomes the Escape key, and an
-// Escape followed at once by a letter becomes Alt with that letter.
+// Escape followed at once by a letter or a digit becomes Alt with it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,9 @@ std::vector<KeySequence> standardKeySequences();
 
 // The PC scan code of a letter's key (Alt+A gives 0 and 30).
 int letterScanCode(char letter);
+// The scan code that Alt with a letter or a digit gives (Alt+1 gives 0 and
+// 120, Alt+0 gives 0 and 129).
+int altScanCode(char c);
 
 // One decoded keystroke. A refused one is a typed character that code page
 // 437 lacks: it is no key; the terminal answers it with the bell.

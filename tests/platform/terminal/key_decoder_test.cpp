@@ -77,6 +77,16 @@ TEST(KeyDecoder, TurnsTerminalInputIntoPcKeyTexts) {
       {"escape and a letter within the wait is alt",
        {{"\x1b", 0}, {"a", 40'000}, {"\x1bX", 41'000}},
        {key(extended(30)), key(extended(45))}},
+      {"alt with the digits of the top row",
+       {{"\x1b"
+         "1\x1b"
+         "9\x1b"
+         "0",
+         0}},
+       {key(extended(120)), key(extended(128)), key(extended(129))}},
+      {"escape then a digit later is two keys",
+       {{"\x1b", 0}, after(50'000), {"1", 50'000}},
+       {key("\x1b"), key("1")}},
       {"escape twice", {{"\x1b\x1b", 0}, after(50'000)}, {key("\x1b"), key("\x1b")}},
       {"alt+O cannot be told from the start of a sequence until the wait ends",
        {{"\x1bO", 0}, after(50'000)},
