@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keys through the real terminal in tmux: the sound toggle at the main menu,
-# and the line input of the find command (the title on row 8) edited with
+# where Alt+1 does nothing, and the line input of the find command (the title on row 8) edited with
 # Home, Ctrl+Left, Insert, End, Escape, a typed accented letter, a character
 # the code page lacks, and Ctrl+C's break, whose screen stays after the end.
 set -euo pipefail
@@ -15,6 +15,12 @@ wait_for "Select One:" 19
 wait_for "<S>ound is On" 25
 keys s
 wait_for "<S>ound is Off" 25
+keys S
+wait_for "<S>ound is On" 25
+# Alt+1 is an extended key, which the menu ignores: not Escape and "1".
+keys M-1 s
+wait_for "<S>ound is Off" 25
+on_screen "Select One:" || fail "Alt+1 left the main menu"
 keys S
 wait_for "<S>ound is On" 25
 

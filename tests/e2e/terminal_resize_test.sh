@@ -44,6 +44,8 @@ for size in "79 25" "80 24"; do
   read -r columns lines <<<"$size"
   tmuxc resize-window -t e2e -x "$columns" -y "$lines"
   wait_for "This one has $columns columns and $lines lines: please enlarge it."
+  text "x"  # typed blind: dropped
+  keys Enter
   tmuxc resize-window -t e2e -x 80 -y 25
   wait_until "the screen after ${columns}x$lines and back is not whole" same_screen "$work/find"
   wait_until "the cursor is not back at the edit position after ${columns}x$lines" cursor_at 24 7

@@ -212,7 +212,10 @@ struct NcursesTerminal::State : CellSink {
     shownLook = look;
   }
 
+  // The window's size changed, or the program was continued after a stop
+  // (the cursor shown meanwhile): everything is drawn again.
   void resized() {
+    shownLook = CursorLook::unknown;
     winsize size{};
     if (::ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);
@@ -255,11 +258,12 @@ struct NcursesTerminal::State : CellSink {
     decoder.expire(clock.now());
   }
 
-  // The next key decoded, ringing the bell for each refused character.
+  // The next key decoded, ringing the bell for each refused character and for
+  // each key typed while the notice hides the screen (nothing is done blind).
   std::optional<std::string> takeKey() {
     while (decoder.hasKey()) {
       DecodedKey key = decoder.takeKey();
-      if (!key.refused) return std::move(key.text);
+      if (!key.refused && !tooSmall) return std::move(key.text);
       ::beep();
     }
     return std::nullopt;
@@ -275,10 +279,8 @@ struct NcursesTerminal::State : CellSink {
 
 NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName) {
   useUtf8Characters();
-  if (!terminalTypeKnown(termName, outputFd)) {
-    const char* name = termName != nullptr ? termName : std::getenv("TERM");
-    throw std::runtime_error(std::string("unknown terminal type \"") +
-                             (name != nullptr ? name : "") + "\" (see TERM)");
+  if (const std::string problem = terminalTypeProblem(termName, outputFd); !problem.empty()) {
+    throw std::runtime_error(problem);
   }
   terminal_restore::arm(inputFd, outputFd);
   try {
@@ -311,7 +313,7 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     s.shapeFormat = capability("Ss");
     terminal_restore::setResetBytes(
         capability("sgr0") + capability("op") + s.showCursor + shapeSequence(s.shapeFormat, 0),
-        capability("rmkx") + capability("rmcup"));
+        capability("rmkx") + capability("rmcup"), capability("smcup") + capability("smkx"));
     raw();
     noecho();
     nonl();

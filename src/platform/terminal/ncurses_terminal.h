@@ -18,7 +18,8 @@ namespace marqueon {
 class NcursesTerminal final : public Terminal {
  public:
   // Takes over the terminal on the two descriptors; termName nullptr means
-  // $TERM. Throws std::runtime_error when the terminal type is unknown.
+  // $TERM. Throws std::runtime_error when the terminal type is unknown or
+  // cannot place the cursor.
   explicit NcursesTerminal(int inputFd = 0, int outputFd = 1, const char* termName = nullptr);
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;

@@ -15,8 +15,11 @@
 namespace marqueon::terminal_restore {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default action ends the program, bar the faults below.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTRAP,   SIGSYS, SIGUSR1,
+                                  SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
+// Faults that the instruction raises again when the handler returns.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kMaxSignal = 65;
 
 // Everything a signal handler may touch. Written by the main thread only while
@@ -29,6 +32,7 @@ struct State {
   termios savedModes{};
   std::string displayReset;
   std::string screenExit;
+  std::string screenEnter;
   std::atomic<bool> resetReady{false};
   std::string finalScreens[2];
   std::atomic<int> finalIndex{0};
@@ -71,12 +75,60 @@ void onCrash(int signal, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) ::raise(signal);
 }
 
-void onResize(int) {
-  const int savedErrno = errno;
+// Asks the key wait to draw the whole screen again.
+void notifyRedraw() {
   const char byte = 'w';
   if (state().resizePipe[1] >= 0) {
     [[maybe_unused]] const ssize_t ignored = ::write(state().resizePipe[1], &byte, 1);
   }
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  notifyRedraw();
+  errno = savedErrno;
+}
+
+void onSuspend(int signal);
+
+void installSuspend() {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);
+  action.sa_handler = onSuspend;
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Job control's stop: the shell gets its modes and the cursor back while the
+// program is stopped; on resume the program's modes and its full-screen mode
+// come back and the whole screen is drawn again.
+void onSuspend(int) {
+  State& s = state();
+  const int savedErrno = errno;
+  termios programModes{};
+  const bool haveProgramModes = ::tcgetattr(s.inputFd, &programModes) == 0;
+  if (s.resetReady.load()) {
+    writeAll(s.outputFd, s.displayReset);
+    writeAll(s.outputFd, s.screenExit);
+  }
+  ::tcsetattr(s.inputFd, TCSADRAIN, &s.savedModes);
+
+  // Stop as the signal stops a program: it is blocked in here, so it waits
+  // until the mask lets it through.
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  sigset_t stop, previousMask;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, &previousMask);
+  // Continued.
+  ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  installSuspend();
+  // The shell's modes of now are the ones to give back at the end.
+  ::tcgetattr(s.inputFd, &s.savedModes);
+  if (haveProgramModes) ::tcsetattr(s.inputFd, TCSADRAIN, &programModes);
+  if (s.resetReady.load()) writeAll(s.outputFd, s.screenEnter);
+  notifyRedraw();
   errno = savedErrno;
 }
 
@@ -91,13 +143,19 @@ void install(int signal, void (*handler)(int), void (*infoHandler)(int, siginfo_
   // A signal the caller chose to ignore (nohup) stays ignored.
   if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
+  // An ending signal's restore is not cut short by another signal.
+  if (infoHandler != nullptr) {
+    sigemptyset(&action.sa_mask);
+  } else {
+    sigfillset(&action.sa_mask);
+  }
   if (infoHandler != nullptr) {
     action.sa_sigaction = infoHandler;
     action.sa_flags = SA_SIGINFO;
   } else {
     action.sa_handler = handler;
-    action.sa_flags = signal == SIGWINCH ? SA_RESTART : 0;
+    const bool ending = signal != SIGWINCH && signal != SIGCONT && signal != SIGTSTP;
+    action.sa_flags = ending ? 0 : SA_RESTART;
   }
   ::sigaction(signal, &action, &s.previous[signal]);
   s.installed[signal] = true;
@@ -128,17 +186,20 @@ void arm(int inputFd, int outputFd) {
   for (int signal : kEndingSignals) install(signal, onEndingSignal, nullptr);
   for (int signal : kCrashSignals) install(signal, nullptr, onCrash);
   install(SIGWINCH, onResize, nullptr);
+  install(SIGCONT, onResize, nullptr);  // continued after any stop: drawn again
+  install(SIGTSTP, onSuspend, nullptr);
   if (!s.atExitRegistered) {
     std::atexit(atExit);
     s.atExitRegistered = true;
   }
 }
 
-void setResetBytes(std::string displayReset, std::string screenExit) {
+void setResetBytes(std::string displayReset, std::string screenExit, std::string screenEnter) {
   State& s = state();
   s.resetReady.store(false);
   s.displayReset = std::move(displayReset);
   s.screenExit = std::move(screenExit);
+  s.screenEnter = std::move(screenEnter);
   s.resetReady.store(true);
 }
 

@@ -1,9 +1,12 @@
 // Gives the terminal back as it was on every way out of the program: the
-// normal end, an uncaught exception, SIGINT, SIGTERM, SIGHUP and the crash
-// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, which are raised again after the
-// restore). A signal can arrive at any moment, so this is the one piece of
-// process-wide state of the terminal: the handlers only write prepared bytes
-// and set the saved modes back, which is safe inside a signal handler.
+// normal end, an uncaught exception, and every signal whose default action
+// ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, the
+// timers, the crash signals, ...), which ends it as before once the terminal
+// is restored. While job control has the program stopped (SIGTSTP) the shell
+// has its modes and cursor; on resume the screen is drawn again. A signal can
+// arrive at any moment, so this is the one piece of process-wide state of the
+// terminal: the handlers only write prepared bytes and set modes, which is
+// safe inside a signal handler.
 #pragma once
 
 #include <string>
@@ -14,9 +17,10 @@ namespace marqueon::terminal_restore {
 // restore writes to outputFd. Call before anything changes a mode. One
 // terminal at a time.
 void arm(int inputFd, int outputFd);
-// The bytes that end the display's modes (attributes, cursor) and those that
-// leave the full-screen mode (keypad, alternate screen).
-void setResetBytes(std::string displayReset, std::string screenExit);
+// The bytes that end the display's modes (attributes, cursor), those that
+// leave the full-screen mode (keypad, alternate screen) and those that enter
+// it again after a stop.
+void setResetBytes(std::string displayReset, std::string screenExit, std::string screenEnter);
 // The bytes written after the reset: the last screen printed again. Kept up
 // to date after every present, so that a signal leaves it readable too.
 void setFinalScreen(std::string bytes);
@@ -27,8 +31,9 @@ void restoreAfterLeaving();
 void disarm();
 bool armed();
 
-// The readable end of a pipe that receives a byte whenever the window's size
-// changes (SIGWINCH); -1 while not armed.
+// The readable end of a pipe that receives a byte whenever the whole screen
+// must be drawn again: the window's size changed (SIGWINCH) or the program
+// was continued after a stop; -1 while not armed.
 int resizeNotifications();
 
 }  // namespace marqueon::terminal_restore

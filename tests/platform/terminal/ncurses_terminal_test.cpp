@@ -9,10 +9,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -193,11 +195,21 @@ TEST_F(RealTerminal, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   EXPECT_NE(pty_.waitFor("enlarge").find("enlarge"), std::string::npos);
   terminal.present(greetingScreen(), {});  // the program goes on; the notice stays
   pty_.clear();
+  pty_.type("x\r");  // keys typed blind are dropped, each with the bell
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(terminal.pollKey(), "");
+  }
+  const std::string bells = pty_.waitFor("\a\a");
+  EXPECT_EQ(std::count(bells.begin(), bells.end(), '\a'), 2) << bells;
+  pty_.clear();
   pty_.resize(25, 80);
   terminal.windowResized();
   const std::string output = pty_.waitFor("\xe2\x95\x94");
   EXPECT_NE(output.find("Hello"), std::string::npos);
   EXPECT_NE(output.find("\xe2\x95\x94"), std::string::npos);
+  pty_.type("y");
+  EXPECT_EQ(terminal.waitKey(), "y");
 }
 
 TEST_F(RealTerminal, CloseGivesTheModesBackAndLeavesTheLastScreenReadable) {
@@ -218,18 +230,32 @@ TEST_F(RealTerminal, CloseGivesTheModesBackAndLeavesTheLastScreenReadable) {
   EXPECT_TRUE(output.ends_with("\x1b[22A\r\x1b[4C")) << output.substr(output.size() - 30);
 }
 
-TEST_F(RealTerminal, AnUnknownTerminalTypeIsAnErrorThatChangesNothing) {
-  const termios before = pty_.modes();
-  EXPECT_THROW(NcursesTerminal(pty_.slave(), pty_.slave(), "no-such-terminal-type"),
-               std::runtime_error);
-  EXPECT_TRUE(sameModes(before, pty_.modes()));
-  EXPECT_FALSE(terminal_restore::armed());
+TEST_F(RealTerminal, AnUnknownOrUnaddressableTerminalTypeIsAnErrorThatChangesNothing) {
+  const struct {
+    const char* type;
+    const char* message;
+  } cases[] = {
+      {"no-such-terminal-type", "unknown terminal type \"no-such-terminal-type\" (see TERM)"},
+      {"dumb", "the terminal type \"dumb\" cannot place the cursor (see TERM)"},
+  };
+  for (const auto& test : cases) {
+    const termios before = pty_.modes();
+    try {
+      NcursesTerminal terminal(pty_.slave(), pty_.slave(), test.type);
+      ADD_FAILURE() << test.type << " was taken";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), test.message);
+    }
+    EXPECT_TRUE(sameModes(before, pty_.modes())) << test.type;
+    EXPECT_FALSE(terminal_restore::armed()) << test.type;
+  }
 }
 
 // A child process takes the terminal over, shows a screen and is ended by a
 // signal; the terminal must be as it was, with the screen printed again.
 TEST(RealTerminalSignals, EverySignalThatEndsTheProgramRestoresTheTerminal) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGPIPE,
+                     SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGILL}) {
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     setSize(master, 25, 80);
@@ -240,6 +266,8 @@ TEST(RealTerminalSignals, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     if (child == 0) {
       const int quiet = ::open("/dev/null", O_WRONLY);  // the sanitizer's report of the fault
       ::dup2(quiet, STDERR_FILENO);
+      const rlimit noCore{0, 0};  // the signals that dump one leave no file behind
+      ::setrlimit(RLIMIT_CORE, &noCore);
       // A signal ignored by whoever started the tests (SIGINT under a
       // background job) stays ignored by the terminal, as under nohup.
       ::signal(signal, SIG_DFL);
