@@ -3,6 +3,7 @@
 // program on it.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -74,6 +75,9 @@ int runOnTheTerminal(const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes a write fail (a full disk to the program), rather
+  // than ending the program in the middle of a save.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::cout << kUsage;
     return 0;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The program's command-line extras and its refusal to run without a
-# terminal: --help and --version on standard output, a one-line message and
-# exit code 1 when standard input or output is not a terminal. Run in a tmux
-# pane with only one of the two redirected (input from /dev/null or a pipe,
-# output to a file), it writes nothing to the terminal or to the file, leaves
-# the terminal's settings as they were, and creates no data folder.
+# The program's command-line extras and its refusals at the start: --help and
+# --version on standard output, a one-line message and exit code 1 when
+# standard input or output is not a terminal, when the terminal cannot place
+# the cursor (TERM=dumb), or when the WAV file of MARQUEON_SOUND is a FIFO.
+# Run in a tmux pane with only one of the two redirected (input from /dev/null
+# or a pipe, output to a file), or with one of the refused settings, it writes
+# nothing to the terminal or to the file, leaves the terminal's settings as
+# they were, and creates no data folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-command-line "$1"
@@ -33,7 +35,11 @@ cases=(
   "input-null" "'$program' AC </dev/null" "standard input is not a terminal"
   "input-pipe" "echo 1 | '$program' AC" "standard input is not a terminal"
   "output-file" "'$program' AC >'$work/output-file.out'" "standard output is not a terminal"
+  "term-dumb" "TERM=dumb '$program' AC" 'the terminal type "dumb" cannot place the cursor (see TERM)'
+  "wav-fifo" "MARQUEON_SOUND=wav:'$work/tones.fifo' '$program' AC" \
+  "cannot write the sound file $work/tones.fifo: not a regular file"
 )
+mkfifo "$work/tones.fifo"  # nobody reads it: the start must not wait for one
 {
   printf 'export MARQUEON_DATA=%q MARQUEON_SOUND=silent
 ' "$work/data"

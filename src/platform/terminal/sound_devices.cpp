@@ -1,7 +1,10 @@
 #include "platform/terminal/sound_devices.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -44,11 +47,44 @@ void renderSquareWave(int frequency, std::int64_t first, std::span<std::int16_t>
 
 // WAV --------------------------------------------------------------------
 
-WavSound::WavSound(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
-    throw std::runtime_error("cannot write the sound file " + path + ": " + std::strerror(errno));
+namespace {
+
+// Opens the WAV file for writing, emptied. Only a regular file will do (one
+// that exists or one created here): a FIFO without a reader would hold the
+// start for ever, and a device or a FIFO is no file to rewrite the header of.
+// The open never waits and never empties what it then refuses.
+std::FILE* openWavFile(const std::string& path) {
+  const auto refuse = [&](const std::string& why) {
+    return std::runtime_error("cannot write the sound file " + path + ": " + why);
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) throw refuse("not a regular file");  // a FIFO nobody reads
+    throw refuse(std::strerror(errno));
   }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw refuse("not a regular file");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw refuse(std::strerror(error));
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw refuse(std::strerror(error));
+  }
+  return file;
+}
+
+}  // namespace
+
+WavSound::WavSound(const std::string& path) : file_(openWavFile(path)) {
   writeHeader();
 }
 

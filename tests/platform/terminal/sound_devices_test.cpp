@@ -1,6 +1,9 @@
 #include "platform/terminal/sound_devices.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +86,32 @@ TEST_F(WavFile, AToneOfOneClockTickLastsItsLengthInSamples) {
   sound.play(2000, 56'662);
   sound.play(0, 56'662);
   EXPECT_EQ(samplesOf(readAll(path_)).size(), 2u * 2499u);
+}
+
+TEST_F(WavFile, ReplacesARegularFileAndRefusesAnythingElseWithoutWaiting) {
+  std::ofstream(path_) << "old contents, longer than a header of forty-four bytes";
+  {
+    WavSound sound(path_.string());
+    EXPECT_EQ(readAll(path_).size(), 44u);
+  }
+  const std::filesystem::path fifo = folder_ / "tones.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path others[] = {fifo, folder_, "/dev/null"};
+  for (const std::filesystem::path& other : others) {
+    try {
+      WavSound sound(other.string());
+      ADD_FAILURE() << other << " was taken";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(other.string()), std::string::npos) << error.what();
+    }
+  }
+  // A FIFO with a reader is no file either, and nothing is written into it.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_THROW(WavSound(fifo.string()), std::runtime_error);
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
 }
 
 TEST(SquareWave, TonesTheSampleRateCannotCarryAreSilent) {
