@@ -1,12 +1,16 @@
 // The collection's sort on a full list of 999 records, by title and by tape
-// number, next to std::sort of the same records with the same comparison; and
-// the same for 999 records that all carry one tape number, with the deepest
-// nesting that the collection's sort reaches on them.
+// number (999 distinct titles, 999 distinct tape numbers), next to std::sort
+// of the same list with the same comparison: std::sort reorders the same
+// table of places in the same block of records, comparing the keys with
+// keyLess. And the same for 999 records that all carry one tape number, with
+// the deepest nesting that the collection's sort reaches on them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,9 @@ namespace {
 
 constexpr int kRecords = 999;
 
-// A full list as a collector might have it: tape numbers mostly distinct,
-// titles from a vocabulary, with some repeats.
+// A full list as a collector might have it: distinct tape numbers in no
+// order, and distinct titles made of common words (so that many share their
+// first words).
 std::vector<MovieRecord> fullCollection() {
   static const std::vector<std::string> words = {
       "The",  "Night", "Return", "of", "Star", "Blue", "River", "Last", "Man",  "City",
@@ -33,10 +38,15 @@ std::vector<MovieRecord> fullCollection() {
   std::shuffle(tapes.begin(), tapes.end(), random);
 
   std::vector<MovieRecord> records;
+  std::set<std::string> titles;
   for (int k = 0; k < kRecords; ++k) {
     std::string title;
-    for (int w = wordCount(random); w > 0; --w)
-      title += (title.empty() ? "" : " ") + words[word(random)];
+    while (title.empty() || titles.contains(title)) {
+      title.clear();
+      for (int w = wordCount(random); w > 0; --w)
+        title += (title.empty() ? "" : " ") + words[word(random)];
+    }
+    titles.insert(title);
     MovieRecord record = newMovieRecord();
     writeField(record, kTapeNumberField.first, kTapeNumberField.width,
                padTapeNumber(std::to_string(tapes[static_cast<std::size_t>(k)])));
@@ -61,21 +71,26 @@ void quickSortOf(benchmark::State& state, const std::vector<MovieRecord>& record
     MovieLibrary library = libraryOf(records);
     std::uint32_t randomState = kRandomStart;
     state.ResumeTiming();
-    deepest = quickSort(library, key, randomState, 1, library.totalCount);
+    deepest = quickSort(library, key, randomState, 1, library.totalCount).deepestNesting;
     benchmark::DoNotOptimize(library.at(1));
   }
   state.counters["deepest_nesting"] = deepest;
 }
 
-// std::sort of the same records in a vector, with the same comparison.
+// std::sort of the same list, by the same key: the same table of places
+// reordered, the same records compared with keyLess.
 void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<MovieRecord> copy = records;
+    MovieLibrary library = libraryOf(records);
     state.ResumeTiming();
-    std::sort(copy.begin(), copy.end(),
-              [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
-    benchmark::DoNotOptimize(copy.front());
+    const MovieRecord* block = library.block();
+    std::span<MovieLibrary::Place> order = library.order();
+    std::sort(order.begin(), order.end(),
+              [block, key](MovieLibrary::Place a, MovieLibrary::Place b) {
+                return keyLess(block[a], block[b], key);
+              });
+    benchmark::DoNotOptimize(library.at(1));
   }
 }
 

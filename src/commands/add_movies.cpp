@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "commands/entry_fields.h"
 #include "library/movie_library.h"
@@ -30,11 +29,11 @@ struct MovieEntry {
   std::string onLoan;
 };
 
-// Each pass counts its record before the form is shown; every way that
-// stores nothing takes the count back.
+// Each pass counts its record before the form is shown, its place holding
+// 80 "-" until the record is stored there; every way that stores nothing
+// takes the count back (the place stays as spare room).
 void countNewRecord(MovieLibrary& library) {
-  ++library.totalCount;
-  ++library.liveCount;
+  library.append(newMovieRecord());
 }
 
 void takeBackCount(MovieLibrary& library) {
@@ -71,15 +70,9 @@ MovieRecord buildRecord(const MovieEntry& entry) {
   return record;
 }
 
-// Stores the record that this pass counted, right behind the last one.
-void storeCountedRecord(MovieLibrary& library, MovieRecord record) {
-  if (library.totalCount <= library.slots()) {
-    library.at(library.totalCount) = std::move(record);
-    return;
-  }
-  // A list given less room than its capacity grows by this one record.
-  takeBackCount(library);
-  library.append(std::move(record));
+// Stores the record at the place that this pass counted.
+void storeCountedRecord(MovieLibrary& library, const MovieRecord& record) {
+  library.at(library.totalCount) = record;
 }
 
 }  // namespace

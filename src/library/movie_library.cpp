@@ -2,48 +2,69 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace marqueon {
 
+namespace {
+
+// The list never holds more than 999 records through the program's own
+// commands; a larger capacity in MTOT.MAX reserves no more than this ahead.
+constexpr int kRoomAhead = 1000;
+
+}  // namespace
+
 void MovieLibrary::sizeFor(int newCapacity) {
   capacity = newCapacity;
-  int room = std::max({newCapacity, totalCount, 0});
-  records_.resize(static_cast<std::size_t>(room));
+  const auto room = static_cast<std::size_t>(std::clamp(newCapacity, 0, kRoomAhead));
+  block_.reserve(room);
+  order_.reserve(room);
+}
+
+int MovieLibrary::slots() const {
+  return std::max(capacity, static_cast<int>(order_.size()));
+}
+
+void MovieLibrary::requirePosition(int position, int last) const {
+  if (position < 1 || position > last) {
+    throw std::out_of_range("no record position " + std::to_string(position));
+  }
 }
 
 MovieRecord& MovieLibrary::at(int position) {
-  if (position < 1 || position > slots()) {
-    throw std::out_of_range("no record position " + std::to_string(position));
-  }
-  return records_[static_cast<std::size_t>(position - 1)];
+  requirePosition(position, static_cast<int>(order_.size()));
+  return recordAt(position);
 }
 
 const MovieRecord& MovieLibrary::at(int position) const {
-  if (position < 1 || position > slots()) {
-    throw std::out_of_range("no record position " + std::to_string(position));
-  }
-  return records_[static_cast<std::size_t>(position - 1)];
+  requirePosition(position, static_cast<int>(order_.size()));
+  return recordAt(position);
 }
 
-void MovieLibrary::append(MovieRecord record) {
+void MovieLibrary::append(const MovieRecord& record) {
   // A record that already carries the mark is held but not counted as live,
   // so liveCount always equals the records without it.
-  bool live = !isDeleted(record);
-  if (totalCount < slots()) {
-    records_[static_cast<std::size_t>(totalCount)] = std::move(record);
+  const bool live = !isDeleted(record);
+  if (static_cast<std::size_t>(totalCount) < order_.size()) {
+    recordAt(totalCount + 1) = record;
   } else {
-    records_.push_back(std::move(record));
+    order_.push_back(static_cast<Place>(block_.size()));
+    block_.push_back(record);
   }
   ++totalCount;
   if (live) ++liveCount;
 }
 
+void MovieLibrary::exchange(int a, int b) {
+  requirePosition(a, totalCount);
+  requirePosition(b, totalCount);
+  std::swap(order_[static_cast<std::size_t>(a - 1)], order_[static_cast<std::size_t>(b - 1)]);
+}
+
 void MovieLibrary::markDeleted(int position) {
-  if (position < 1 || position > totalCount) {
-    throw std::out_of_range("no record position " + std::to_string(position));
-  }
-  MovieRecord& record = at(position);
+  requirePosition(position, totalCount);
+  MovieRecord& record = recordAt(position);
   bool wasLive = !isDeleted(record);
   for (int column = 1; column <= 3; ++column) record.setColumn(column, '^');
   record.setColumn(4, '^');
@@ -52,17 +73,15 @@ void MovieLibrary::markDeleted(int position) {
 }
 
 void MovieLibrary::compact() {
-  int kept = 0;
-  for (int position = 1; position <= totalCount; ++position) {
-    MovieRecord& record = at(position);
-    if (isDeleted(record)) continue;
-    ++kept;
-    if (kept != position) swap(at(kept), record);
-  }
-  // The room after the kept records holds no stale text.
-  for (int position = kept + 1; position <= totalCount; ++position) at(position) = MovieRecord();
-  totalCount = kept;
-  liveCount = kept;
+  const auto first = order_.begin();
+  const auto last = first + totalCount;
+  // The kept places move up in their order, the freed ones behind them.
+  const auto freed =
+      std::stable_partition(first, last, [this](Place place) { return !isDeleted(block_[place]); });
+  // The freed places hold no stale text.
+  for (auto place = freed; place != last; ++place) block_[*place] = MovieRecord();
+  totalCount = static_cast<int>(freed - first);
+  liveCount = totalCount;
 }
 
 }  // namespace marqueon

@@ -2,8 +2,14 @@
 // the order of the file (or of the last sort), with two counters. liveCount
 // counts the records not marked deleted; between commands no record is
 // marked and totalCount equals liveCount.
+//
+// The records are kept in one block; the list order is a table of places in
+// that block, so records trade places by exchanging two entries of the table,
+// never by copying their characters.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "library/movie_record.h"
@@ -12,6 +18,9 @@ namespace marqueon {
 
 class MovieLibrary {
  public:
+  // Where a record is kept: its index in the block.
+  using Place = std::uint32_t;
+
   // The number of records the list can hold (from MTOT.MAX).
   int capacity = 0;
   // The records held, marked ones included.
@@ -19,11 +28,13 @@ class MovieLibrary {
   // The records held that are not marked deleted.
   int liveCount = 0;
 
-  // Makes room for positions 1 to `newCapacity` and sets capacity. The list
-  // never shrinks below the records it holds.
+  // Sets capacity and makes room for that many records in the block; no
+  // record is made until one is appended. The list never shrinks below the
+  // records it holds.
   void sizeFor(int newCapacity);
 
-  // The record at a position from 1 to the room made (at least totalCount).
+  // The record at a position from 1 to totalCount (or to the last position
+  // ever filled, which a compaction leaves behind as spare room).
   MovieRecord& at(int position);
   const MovieRecord& at(int position) const;
 
@@ -31,7 +42,10 @@ class MovieLibrary {
   // counters (a record that already carries the deletion mark only in
   // totalCount, so liveCount stays the number of unmarked records); grows
   // the room when needed.
-  void append(MovieRecord record);
+  void append(const MovieRecord& record);
+
+  // The records at the two positions (1 to totalCount) trade places.
+  void exchange(int a, int b);
 
   // Writes "^^^" over columns 1-3 and "^" over column 4 of the record at the
   // position (1 to totalCount) and lowers liveCount (once: marking a marked
@@ -42,11 +56,28 @@ class MovieLibrary {
   // liveCount, and totalCount becomes liveCount.
   void compact();
 
-  // Room for records (positions 1 to slots()).
-  int slots() const { return static_cast<int>(records_.size()); }
+  // Room for records: the capacity, or the records held when there are more.
+  int slots() const;
+
+  // For the sort, which reorders the list without a check per step: entry k
+  // is the place in block() of the record at position k + 1, for positions 1
+  // to totalCount. Permuting the entries reorders the records.
+  std::span<Place> order() { return {order_.data(), static_cast<std::size_t>(totalCount)}; }
+  const MovieRecord* block() const { return block_.data(); }
 
  private:
-  std::vector<MovieRecord> records_;
+  MovieRecord& recordAt(int position) {
+    return block_[order_[static_cast<std::size_t>(position - 1)]];
+  }
+  const MovieRecord& recordAt(int position) const {
+    return block_[order_[static_cast<std::size_t>(position - 1)]];
+  }
+  void requirePosition(int position, int last) const;
+
+  std::vector<MovieRecord> block_;
+  // Position p is block_[order_[p - 1]]; the entries after totalCount are
+  // spare places that a compaction freed, taken again by the next appends.
+  std::vector<Place> order_;
 };
 
 }  // namespace marqueon

@@ -6,21 +6,23 @@
 
 namespace marqueon {
 
-MovieRecord::MovieRecord() : text_(kLength, '-') {}
+MovieRecord::MovieRecord() {
+  text_.fill('-');
+}
 
-MovieRecord::MovieRecord(std::string text) : text_(std::move(text)) {
-  if (text_.size() != static_cast<std::size_t>(kLength)) {
+MovieRecord::MovieRecord(std::string_view text) {
+  if (text.size() != text_.size()) {
     throw std::invalid_argument("a movie record holds exactly 80 characters, not " +
-                                std::to_string(text_.size()));
+                                std::to_string(text.size()));
   }
+  std::copy(text.begin(), text.end(), text_.begin());
 }
 
 std::string_view MovieRecord::field(int firstColumn, int width) const {
   if (firstColumn < 1 || width < 0 || firstColumn - 1 + width > kLength) {
     throw std::out_of_range("columns outside the movie record");
   }
-  return std::string_view(text_).substr(static_cast<std::size_t>(firstColumn - 1),
-                                        static_cast<std::size_t>(width));
+  return text().substr(static_cast<std::size_t>(firstColumn - 1), static_cast<std::size_t>(width));
 }
 
 void MovieRecord::setColumn(int columnNumber, char character) {

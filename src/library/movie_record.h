@@ -1,6 +1,7 @@
 // One movie: a text of exactly 80 single-byte characters (code page 437) with
-// fixed field columns. A record never changes its length; every change
-// overwrites characters in place.
+// fixed field columns, held in the record itself (no storage of its own on
+// the heap). A record never changes its length; every change overwrites
+// characters in place.
 //
 //   columns  1-3   tape number   (3)     48-51  run time    (4)
 //   columns  4-43  title        (40)     52-63  category   (12)
@@ -8,6 +9,7 @@
 //   column 64 and columns 79-80 belong to no field.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,11 @@ class MovieRecord {
   // 80 "-" characters.
   MovieRecord();
   // Takes exactly 80 bytes (checked; anything else is a programming error).
-  explicit MovieRecord(std::string text);
+  explicit MovieRecord(std::string_view text);
 
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return std::string_view(text_.data(), text_.size()); }
+  // The 80 characters in place, for the sort's comparisons.
+  const char* data() const { return text_.data(); }
   // The characters of columns firstColumn .. firstColumn + width - 1 (1-based).
   std::string_view field(int firstColumn, int width) const;
   char column(int columnNumber) const { return text_[static_cast<std::size_t>(columnNumber - 1)]; }
@@ -32,11 +36,8 @@ class MovieRecord {
 
   bool operator==(const MovieRecord&) const = default;
 
-  // Records trade places by moving their texts, never by copying characters.
-  friend void swap(MovieRecord& a, MovieRecord& b) noexcept { a.text_.swap(b.text_); }
-
  private:
-  std::string text_;
+  std::array<char, kLength> text_;
 };
 
 inline constexpr std::string_view DELETED_MARK = "^^^";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -14,29 +15,86 @@ constexpr std::uint32_t kMultiplier = 0xFD43FD;  // 16598013
 constexpr std::uint32_t kIncrement = 0xC39EC3;   // 12820163
 constexpr std::uint32_t kStateMask = 0xFFFFFF;   // the state keeps 24 bits
 
-// One sort over the library: the key's place in the record, the generator and
-// the deepest nesting reached so far.
+// The key of a fixed place and length. The pivot's copy is held as the
+// numbers that keyWord makes of it, so each comparison with it reads only
+// the other record.
+template <std::size_t Offset, std::size_t Length>
+class FixedKey {
+ public:
+  void takePivot(const char* record) {
+    for (std::size_t k = 0; k < kWords; ++k) pivot_[k] = word(record, k);
+  }
+  // The record's key against the pivot's: < 0, 0 or > 0.
+  int compareWithPivot(const char* record) const {
+    for (std::size_t k = 0; k < kWords; ++k) {
+      const std::uint64_t w = word(record, k);
+      if (w != pivot_[k]) return w < pivot_[k] ? -1 : 1;
+    }
+    return 0;
+  }
+  static int compare(const char* a, const char* b) { return compareKeys<Offset, Length>(a, b); }
+
+ private:
+  static constexpr std::size_t kWords = (Length + 7) / 8;
+
+  static std::uint64_t word(const char* record, std::size_t k) {
+    // The last word may be a short one; every other holds eight bytes.
+    if (k + 1 == kWords) return keyWord<Length - 8 * (kWords - 1)>(record + Offset + 8 * k);
+    return keyWord<8>(record + Offset + 8 * k);
+  }
+
+  std::array<std::uint64_t, kWords> pivot_{};
+};
+
+// Any other key within the record, compared with memcmp (unsigned codes).
+class AnyKey {
+ public:
+  explicit AnyKey(SortKey key)
+      : offset_(static_cast<std::size_t>(key.start - 1)),
+        length_(static_cast<std::size_t>(key.length)) {}
+
+  void takePivot(const char* record) { std::memcpy(pivot_.data(), record + offset_, length_); }
+  int compareWithPivot(const char* record) const {
+    return std::memcmp(record + offset_, pivot_.data(), length_);
+  }
+  int compare(const char* a, const char* b) const {
+    return std::memcmp(a + offset_, b + offset_, length_);
+  }
+
+ private:
+  std::size_t offset_;
+  std::size_t length_;
+  std::array<char, MovieRecord::kLength> pivot_{};
+};
+
+// One sort over the list: the records reached directly through the list's
+// order table (position p is kept at block_[order_[p - 1]]), the key, the
+// generator and what the sort did. The range was checked once beforehand.
+template <class Key>
 class RangeSorter {
  public:
-  RangeSorter(MovieLibrary& library, SortKey key, std::uint32_t& randomState)
-      : library_(library),
-        offset_(static_cast<std::size_t>(key.start - 1)),
-        length_(static_cast<std::size_t>(key.length)),
-        randomState_(randomState) {}
+  RangeSorter(MovieLibrary& library, Key key, std::uint32_t& randomState)
+      : order_(library.order()), block_(library.block()), key_(key), randomState_(randomState) {}
 
-  // Sorts lo..hi. The first part of each partition (the one with fewer
-  // records, or the upper one when both hold as many) is sorted by a nested
-  // call; the second is taken on by the loop instead of a second nested call.
-  // That second call would have been the last thing its caller did, so the
-  // ranges are reached, and the pivots drawn, in exactly the same order.
+  // Sorts lo..hi (1-based). The first part of each partition (the one with
+  // fewer records, or the upper one when both hold as many) is sorted by a
+  // nested call; the second is taken on by the loop instead of a second
+  // nested call. That second call would have been the last thing its caller
+  // did, so the ranges are reached, and the pivots drawn, in the same order.
   void sort(int lo, int hi, int depth) {
-    deepest_ = std::max(deepest_, depth);
+    run_.deepestNesting = std::max(run_.deepestNesting, depth);
     while (lo < hi) {
       if (hi - lo == 1) {
-        if (compare(keyAt(lo), keyAt(hi)) > 0) exchange(lo, hi);
+        if (key_.compare(record(lo), record(hi)) > 0) exchange(lo, hi);
         return;
       }
       const int i = partition(lo, hi);
+      if (i < 0) {
+        // Every key of lo..hi equals the pivot's: see finishEqualKeys.
+        run_.deepestNesting = std::max(run_.deepestNesting, depth + 1);
+        finishEqualKeys(lo, hi - 1);
+        return;
+      }
       if (i - lo < hi - i) {
         sort(lo, i - 1, depth + 1);
         lo = i + 1;
@@ -47,52 +105,81 @@ class RangeSorter {
     }
   }
 
-  int deepest() const { return deepest_; }
+  SortRun run() const { return run_; }
 
  private:
-  // Draws the pivot, moves it to hi, splits lo..hi around its key and puts it
-  // at the returned position i: keys before i are <= the pivot's, keys after
-  // it >= the pivot's.
+  // Draws the pivot, moves it to hi, splits lo..hi around its key and puts
+  // it at the returned position i: keys before i are <= the pivot's, keys
+  // after it >= the pivot's. Returns -1 when every key of the range equals
+  // the pivot's; the pivot then stays at hi, where it belongs.
   int partition(int lo, int hi) {
-    const int drawn = randomIndex(randomState_, lo, hi);
-    exchange(drawn, hi);
-    std::array<char, MovieRecord::kLength> pivot;
-    std::memcpy(pivot.data(), keyAt(hi), length_);
+    exchange(drawIndex(lo, hi), hi);
+    key_.takePivot(record(hi));
 
+    // The first scan from below also finds out whether every key equals the
+    // pivot's.
     int i = lo;
+    bool allEqual = true;
+    for (; i < hi; ++i) {
+      const int order = key_.compareWithPivot(record(i));
+      if (order > 0) break;
+      allEqual = allEqual && order == 0;
+    }
+    if (i == hi && allEqual) return -1;
+
+    // Each scan goes on from where it stopped. A scan started again from the
+    // end of the range would stop at the same place: the records it passes
+    // again are the ones an exchange placed, which pass its test. The record
+    // at j is known to pass the scan from above: first the pivot itself,
+    // later the one that the last exchange put there.
     int j = hi;
     for (;;) {
-      // Both scans start again from the ends of the range on every pass. The
-      // records placed by earlier passes pass the tests, so each pass stops
-      // where a scan that went on from the last stop would have stopped.
-      i = lo;
-      j = hi;
-      while (i < j && compare(keyAt(i), pivot.data()) <= 0) ++i;
-      while (j > i && compare(keyAt(j), pivot.data()) >= 0) --j;
+      if (j > i) --j;
+      while (j > i && key_.compareWithPivot(record(j)) >= 0) --j;
       if (i >= j) break;
       exchange(i, j);
+      ++i;  // the record just put at i is below the pivot
+      while (i < j && key_.compareWithPivot(record(i)) <= 0) ++i;
     }
     exchange(i, hi);
     return i;
   }
 
-  const char* keyAt(int position) const { return library_.at(position).text().data() + offset_; }
-
-  // memcmp compares as unsigned character codes.
-  int compare(const char* a, const char* b) const { return std::memcmp(a, b, length_); }
-
-  void exchange(int a, int b) {
-    if (a == b) return;
-    using std::swap;
-    swap(library_.at(a), library_.at(b));
+  // lo..hi all carry the key of the pivot that the partition of lo..hi + 1
+  // left at hi + 1. Each range lo..h of them would draw its pivot, move it to
+  // h, find every key equal and leave lo..h - 1 for the next; a range of two
+  // equal keys stays as it is. The draws and the moves are made without the
+  // comparisons that could only find the keys equal again.
+  void finishEqualKeys(int lo, int hi) {
+    for (int h = hi; h - lo >= 2; --h) exchange(drawIndex(lo, h), h);
   }
 
-  MovieLibrary& library_;
-  std::size_t offset_;
-  std::size_t length_;
+  int drawIndex(int lo, int hi) {
+    ++run_.draws;
+    return randomIndex(randomState_, lo, hi);
+  }
+
+  const char* record(int position) const {
+    return block_[order_[static_cast<std::size_t>(position - 1)]].data();
+  }
+
+  void exchange(int a, int b) {
+    std::swap(order_[static_cast<std::size_t>(a - 1)], order_[static_cast<std::size_t>(b - 1)]);
+  }
+
+  std::span<MovieLibrary::Place> order_;
+  const MovieRecord* block_;
+  Key key_;
   std::uint32_t& randomState_;
-  int deepest_ = 0;
+  SortRun run_;
 };
+
+template <class Key>
+SortRun sortWith(MovieLibrary& library, Key key, std::uint32_t& randomState, int lo, int hi) {
+  RangeSorter<Key> sorter(library, key, randomState);
+  sorter.sort(lo, hi, 1);
+  return sorter.run();
+}
 
 void requireKeyInRecord(SortKey key) {
   if (key.start < 1 || key.length < 1 || key.start + key.length - 1 > MovieRecord::kLength) {
@@ -115,17 +202,19 @@ int randomIndex(std::uint32_t& state, int lo, int hi) {
   return lo + static_cast<int>((x * count) >> 24);
 }
 
-bool keyLess(const MovieRecord& a, const MovieRecord& b, SortKey key) {
-  const auto offset = static_cast<std::size_t>(key.start - 1);
-  const auto length = static_cast<std::size_t>(key.length);
-  return std::memcmp(a.text().data() + offset, b.text().data() + offset, length) < 0;
-}
-
-int quickSort(MovieLibrary& library, SortKey key, std::uint32_t& randomState, int lo, int hi) {
+SortRun quickSort(MovieLibrary& library, SortKey key, std::uint32_t& randomState, int lo, int hi) {
   requireKeyInRecord(key);
-  RangeSorter sorter(library, key, randomState);
-  sorter.sort(lo, hi, 1);
-  return sorter.deepest();
+  if (lo >= hi) return SortRun{1, 0};
+  if (lo < 1 || hi > library.totalCount) {
+    throw std::out_of_range("sort range outside the list");
+  }
+  if (key.start == kTitleKey.start && key.length == kTitleKey.length) {
+    return sortWith(library, FixedKey<3, 40>{}, randomState, lo, hi);
+  }
+  if (key.start == kTapeNumberKey.start && key.length == kTapeNumberKey.length) {
+    return sortWith(library, FixedKey<0, 3>{}, randomState, lo, hi);
+  }
+  return sortWith(library, AnyKey(key), randomState, lo, hi);
 }
 
 }  // namespace marqueon

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -35,7 +36,7 @@ std::vector<std::string> titlesOf(const MovieLibrary& library) {
   return titles;
 }
 
-int sortAll(MovieLibrary& library, SortKey key, std::uint32_t& state) {
+SortRun sortAll(MovieLibrary& library, SortKey key, std::uint32_t& state) {
   return quickSort(library, key, state, 1, library.totalCount);
 }
 
@@ -194,11 +195,12 @@ TEST(QuickSort, RefusesAKeyOutsideTheRecord) {
   EXPECT_EQ(state, kRandomStart);
 }
 
-// The sort as nested calls for both parts, written out step by step from the
-// rules, on plain strings at positions 1..n.
-class NestedReference {
+// The sort as the rules give it, step by step, on plain strings at positions
+// 1..n: nested calls for both parts, and every pass of a partition starting
+// both scans again from the ends of the range. It counts the values drawn.
+class RestartingReference {
  public:
-  NestedReference(std::vector<std::string>& records, SortKey key, std::uint32_t& state)
+  RestartingReference(std::vector<std::string>& records, SortKey key, std::uint32_t& state)
       : records_(records), key_(key), state_(state) {}
 
   void quickSort(int lo, int hi, int depth = 1) {
@@ -235,6 +237,7 @@ class NestedReference {
   }
 
   int deepest = 0;
+  int draws = 0;
 
  private:
   std::string& at(int position) { return records_[static_cast<std::size_t>(position - 1)]; }
@@ -251,6 +254,7 @@ class NestedReference {
     return 0;
   }
   int randomIndex(int lo, int hi) {
+    ++draws;
     state_ = static_cast<std::uint32_t>((state_ * 16598013ull + 12820163ull) % 16777216ull);
     return lo + static_cast<int>(std::floor(state_ / 16777216.0 * (hi - lo + 1)));
   }
@@ -266,41 +270,117 @@ int nestingBound(int n) {
   return n < 2 ? 1 : static_cast<int>(std::log2(n)) + 2;
 }
 
-// Records with few distinct keys (so equal keys abound) and a serial number in
-// the on-loan field, so that every record can be told from every other.
-std::vector<std::string> randomCollection(std::mt19937& random, int count) {
+// How the keys of a test collection fall.
+enum class Keys { fewDistinct, distinct, allEqual, sorted, reversed, equalRuns };
+
+// Records whose keys fall as asked, each with a serial number in the on-loan
+// field, so that every record can be told from every other.
+std::vector<std::string> randomCollection(std::mt19937& random, int count,
+                                          Keys keys = Keys::fewDistinct) {
   static const std::vector<std::string> titles = {"Alien",  "Alien 3", "alien", "Jaws",
                                                   "Jaws 2", "NONAME",  " 12",   "Zorro"};
   std::uniform_int_distribution<int> tape(1, 1 + count / 4);
   std::uniform_int_distribution<std::size_t> title(0, titles.size() - 1);
+  std::vector<int> shuffled(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) shuffled[static_cast<std::size_t>(k)] = k;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+
   std::vector<std::string> records;
   for (int serial = 0; serial < count; ++serial) {
-    records.push_back(recordOf(std::to_string(tape(random)), titles[title(random)], "", "", "",
-                               "#" + std::to_string(serial)));
+    const int rank = shuffled[static_cast<std::size_t>(serial)];
+    std::string tapeNumber;
+    std::string name;
+    switch (keys) {
+      case Keys::fewDistinct:
+        tapeNumber = std::to_string(tape(random));
+        name = titles[title(random)];
+        break;
+      case Keys::distinct:
+        tapeNumber = std::to_string(rank);
+        name = "Title " + std::to_string(count - rank);
+        break;
+      case Keys::allEqual:
+        tapeNumber = "7";
+        name = "Jaws";
+        break;
+      case Keys::sorted:
+      case Keys::reversed: {
+        const int place = keys == Keys::sorted ? serial : count - 1 - serial;
+        tapeNumber = std::to_string(place);
+        name =
+            "Title " + std::string(3 - std::to_string(place).size(), '0') + std::to_string(place);
+        break;
+      }
+      case Keys::equalRuns:
+        // Long runs of one key with a few others in between.
+        tapeNumber = rank % 7 == 0 ? std::to_string(rank) : std::to_string(rank / 100);
+        name = titles[static_cast<std::size_t>(rank / 150) % titles.size()];
+        break;
+    }
+    records.push_back(recordOf(tapeNumber, name, "", "", "", "#" + std::to_string(serial)));
   }
   return records;
 }
 
-TEST(QuickSort, LoopFormMatchesTheNestedFormRecordForRecordAndDrawForDraw) {
+TEST(QuickSort, MatchesTheRestartingScansRecordForRecordAndDrawForDraw) {
   std::mt19937 random(20240601);
   std::uint32_t state = kRandomStart;
   std::uint32_t referenceState = kRandomStart;
-  std::vector<int> sizes;
-  for (int n = 0; n <= 40; ++n) sizes.push_back(n);
-  for (int n : {63, 64, 65, 100, 257, 999}) sizes.push_back(n);
+  struct Collection {
+    int size;
+    Keys keys;
+  };
+  std::vector<Collection> collections;
+  for (Keys keys : {Keys::fewDistinct, Keys::distinct, Keys::allEqual, Keys::sorted, Keys::reversed,
+                    Keys::equalRuns}) {
+    for (int n = 0; n <= 40; ++n) collections.push_back({n, keys});
+    for (int n : {63, 64, 65, 100, 257, 999}) collections.push_back({n, keys});
+  }
+  // Many more mid-sized ones of random shape.
+  std::uniform_int_distribution<int> size(41, 300);
+  std::uniform_int_distribution<int> shape(0, 5);
+  for (int k = 0; k < 150; ++k) collections.push_back({size(random), Keys(shape(random))});
 
-  for (int n : sizes) {
-    std::vector<std::string> reference = randomCollection(random, n);
+  for (const Collection& c : collections) {
+    std::vector<std::string> reference = randomCollection(random, c.size, c.keys);
     MovieLibrary library = libraryOf(reference);
-    // Three sorts in a row on each collection, the generator running on.
-    for (SortKey key : {kTapeNumberKey, kTitleKey, kTapeNumberKey}) {
-      NestedReference(reference, key, referenceState).quickSort(1, n);
-      const int depth = sortAll(library, key, state);
-      ASSERT_EQ(recordsOf(library), reference) << n << " records, key at " << key.start;
-      ASSERT_EQ(state, referenceState) << n << " records, key at " << key.start;
-      ASSERT_LE(depth, nestingBound(n)) << n << " records, key at " << key.start;
+    // Sorts in a row on each collection, the generator running on; the third
+    // key (category to on-loan, the serial numbers) is one of no command.
+    for (SortKey key : {kTapeNumberKey, kTitleKey, SortKey{60, 21}, kTapeNumberKey}) {
+      const std::string what = std::to_string(c.size) + " records of shape " +
+                               std::to_string(static_cast<int>(c.keys)) + ", key at " +
+                               std::to_string(key.start);
+      RestartingReference restarting(reference, key, referenceState);
+      restarting.quickSort(1, c.size);
+      const SortRun run = sortAll(library, key, state);
+      ASSERT_EQ(recordsOf(library), reference) << what;
+      ASSERT_EQ(run.draws, restarting.draws) << what;
+      ASSERT_EQ(state, referenceState) << what;
+      ASSERT_LE(run.deepestNesting, nestingBound(c.size)) << what;
     }
   }
+}
+
+TEST(QuickSort, EqualKeysStillDrawOncePerRangeOfThreeOrMore) {
+  // A whole list of one key, and a range of equal keys inside a larger list:
+  // n equal records are ranges of n, n - 1, ... 3 records, one draw each.
+  for (int n : {3, 4, 10, 999}) {
+    std::vector<std::string> records;
+    for (int k = 0; k < n; ++k) records.push_back(recordOf("7", "Title " + std::to_string(k)));
+    MovieLibrary library = libraryOf(records);
+    std::uint32_t state = kRandomStart;
+    EXPECT_EQ(sortAll(library, kTapeNumberKey, state).draws, n - 2) << n << " records";
+    EXPECT_EQ(state, stateAfter(n - 2)) << n << " records";
+  }
+}
+
+TEST(QuickSort, RefusesARangeOutsideTheList) {
+  MovieLibrary library = libraryOf({recordOf("2", "B"), recordOf("1", "A"), recordOf("3", "C")});
+  std::uint32_t state = kRandomStart;
+  EXPECT_THROW(quickSort(library, kTapeNumberKey, state, 0, 3), std::out_of_range);
+  EXPECT_THROW(quickSort(library, kTapeNumberKey, state, 1, 4), std::out_of_range);
+  EXPECT_EQ(titlesOf(library), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(state, kRandomStart);
 }
 
 TEST(QuickSort, NestingStaysLogarithmicWhereTheNestedFormRunsDeep) {
@@ -308,15 +388,15 @@ TEST(QuickSort, NestingStaysLogarithmicWhereTheNestedFormRunsDeep) {
   for (int k = 0; k < 999; ++k) sameTape.push_back(recordOf("7", "Title " + std::to_string(k)));
   MovieLibrary library = libraryOf(sameTape);
   std::uint32_t state = kRandomStart;
-  const int depth = sortAll(library, kTapeNumberKey, state);
-  EXPECT_GE(depth, 1);
-  EXPECT_LE(depth, nestingBound(999));
+  const SortRun run = sortAll(library, kTapeNumberKey, state);
+  EXPECT_GE(run.deepestNesting, 1);
+  EXPECT_LE(run.deepestNesting, nestingBound(999));
 
   // Every partition of equal keys leaves the pivot at the top and all the
   // other records below it: nested calls for both parts go one level deeper
   // per record, and give the same order.
   std::uint32_t referenceState = kRandomStart;
-  NestedReference nested(sameTape, kTapeNumberKey, referenceState);
+  RestartingReference nested(sameTape, kTapeNumberKey, referenceState);
   nested.quickSort(1, 999);
   EXPECT_GE(nested.deepest, 990);
   EXPECT_EQ(recordsOf(library), sameTape);
