@@ -18,40 +18,30 @@ bool isPrinterError(int number) {
          number == kDeviceIOError || number == kDeviceUnavailable;
 }
 
-// The colours of the messages on row 25: blinking yellow on red in colour,
-// light grey on black without.
-void setMessageColor(Program& program) {
-  if (program.colorMode) {
-    program.console.setColor(30, 4);
-  } else {
-    program.console.setColor(7, 0);
-  }
-}
-
 // Three rising tones that call the user to row 25.
-void soundAlarm(Program& program) {
-  program.console.playTone(500, program.soundDuration);
-  program.console.playTone(1000, program.soundDuration);
-  program.console.playTone(2000, program.soundDuration);
+void soundAlarm(Session& session) {
+  session.tone(500);
+  session.tone(1000);
+  session.tone(2000);
 }
 
 // The first run: the capacity question, then MTOT.MAX. The file is written
 // only once a capacity has been accepted, so a run given up at the question
 // leaves the drive as it was and the next start asks again.
 void setUpFirstRun(Program& program) {
-  const int capacity = askCapacity(program);
+  const int capacity = askCapacity(program.session.console);
   writeCapacityFile(capacity, program.dataFiles());
-  showTitleScreen(program);
+  showTitleScreen(program.session);
 }
 
-void askForDisk(Program& program) {
-  Console& console = program.console;
+void askForDisk(Session& session) {
+  Console& console = session.console;
   console.setCursor(25, 10);
-  setMessageColor(program);
+  console.setColor(session.colours.message);
   console.printText("Please insert disk or close drive door!  Then press a key....", false);
-  soundAlarm(program);
+  soundAlarm(session);
   console.waitKey();
-  showTitleScreen(program);
+  showTitleScreen(session);
 }
 
 std::string choiceMessage(const Program& program, const RuntimeError& error) {
@@ -72,7 +62,8 @@ std::string choiceMessage(const Program& program, const RuntimeError& error) {
 // the operation again or give up. Row 25, the print colour and the cursor
 // are put back before the operation runs again.
 void offerRetryOrQuit(Program& program, const RuntimeError& error) {
-  Console& console = program.console;
+  Session& session = program.session;
+  Console& console = session.console;
   TextScreen& screen = console.screen();
   std::array<Cell, TextScreen::kColumns> savedRow{};
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -85,12 +76,11 @@ void offerRetryOrQuit(Program& program, const RuntimeError& error) {
   std::string message = choiceMessage(program, error);
   message.resize(TextScreen::kColumns, ' ');
   console.setCursor(25, 1);
-  setMessageColor(program);
+  console.setColor(session.colours.message);
   console.printText(message, false);
-  soundAlarm(program);
+  soundAlarm(session);
   for (;;) {
-    console.waitKey();
-    const std::string& key = console.lastKey;
+    const std::string key = console.waitKey();
     if (key == "R" || key == "r") break;
     if (key == "Q" || key == "q") {
       if (isPrinterError(error.number())) throw ListingAbandoned{};
@@ -109,8 +99,7 @@ void offerRetryOrQuit(Program& program, const RuntimeError& error) {
 
 }  // namespace
 
-int askCapacity(Program& program) {
-  Console& console = program.console;
+int askCapacity(Console& console) {
   for (;;) {
     console.clearScreen();
     console.setCursor(12, 5);
@@ -128,7 +117,7 @@ void recoverFromError(Program& program, const RuntimeError& error) {
   } else if (number == kFileNotFound && program.step == StartupStep::collection) {
     writeEmptyCollectionFile(program.dataFiles());
   } else if (number == kDiskNotReady) {
-    askForDisk(program);
+    askForDisk(program.session);
   } else {
     offerRetryOrQuit(program, error);
   }

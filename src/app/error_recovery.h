@@ -5,11 +5,12 @@
 
 namespace marqueon {
 
+class Console;
 class Program;
 class RuntimeError;
 
 void recoverFromError(Program& program, const RuntimeError& error);
 // The first-run question; returns the capacity accepted (50 to 999).
-int askCapacity(Program& program);
+int askCapacity(Console& console);
 
 }  // namespace marqueon

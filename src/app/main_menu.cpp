@@ -5,6 +5,7 @@
 #include "commands/find_edit_delete.h"
 #include "commands/print_master_list.h"
 #include "commands/sort_library.h"
+#include "session/title_screen.h"
 
 namespace marqueon {
 
@@ -16,22 +17,12 @@ int menuNumber(const std::string& key) {
   return 0;
 }
 
-void toggleSound(Program& program) {
-  if (program.soundDuration != 0) {
-    program.soundOn = "Off";
-    program.soundDuration = 0;
-  } else {
-    program.soundOn = "On ";
-    program.soundDuration = 1;
-  }
-}
-
 }  // namespace
 
 void drawStatusLine(Program& program) {
-  Console& console = program.console;
+  Console& console = program.session.console;
   console.setCursor(25, 1);
-  console.printText("<S>ound is " + program.soundOn, false);
+  console.printText("<S>ound is " + std::string(program.session.sound.label()), false);
   console.setCursor(25, 33);
   console.printText("Data Drive is " + program.dataDrive, false);
 }
@@ -40,21 +31,21 @@ void mainMenuLoop(Program& program) {
   for (;;) {
     drawStatusLine(program);
     if (program.onMainMenu) program.onMainMenu();
-    program.console.waitKey();
-    const std::string& key = program.console.lastKey;
-    if (key == "S" || key == "s") toggleSound(program);
+    const std::string key = program.session.console.waitKey();
+    if (key == "S" || key == "s") program.session.sound.toggle();
     switch (menuNumber(key)) {
       case 1:
-        addMovies(program);
+        addMovies(program.session, program.library, program.dataFiles());
         break;
       case 2:
-        findEditDelete(program);
+        findEditDelete(program.session, program.library, program.dataFiles(), program.currentIndex);
         break;
       case 3:
-        sortLibrary(program);
+        sortLibrary(program.session, program.library, program.sort, program.dataFiles());
         break;
       case 4:
-        printMasterList(program);
+        printMasterList(program.session, program.library, program.platform.printer,
+                        program.activeRecovery());
         break;
       case 5:
         showClosingScreen(program);
@@ -65,13 +56,13 @@ void mainMenuLoop(Program& program) {
 }
 
 void showClosingScreen(Program& program) {
-  Console& console = program.console;
-  console.setColor(7, 0);
+  Console& console = program.session.console;
+  console.setColor(kPlainColours);
   console.clearScreen();
   console.setCursor(12, 15);
   console.printText("Thank you for using the Marqueon V3.20", true);
   console.setCursor(16, 30);
-  console.printText("Reelwise Co", true);
+  console.printText(kCreditLine, true);
   console.setCursor(17, 30);
   console.printText("7 Cassette Row", true);
   console.setCursor(18, 30);

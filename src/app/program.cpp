@@ -12,7 +12,7 @@ namespace {
 // The last screen of a run that cannot go on: light grey on black, the
 // message from row 12, and the cursor below it for the shell's prompt.
 void showEndingMessage(Console& console, const std::string& first, const std::string& second) {
-  console.setColor(7, 0);
+  console.setColor(kPlainColours);
   console.clearScreen();
   console.setCursor(12, 1);
   console.printText(first, true);
@@ -27,9 +27,8 @@ std::string describe(const RuntimeError& error) {
 
 }  // namespace
 
-Program::Program(Platform& machine) : Session(machine) {
-  recovery = this;
-}
+Program::Program(Platform& machine)
+    : platform(machine), session(machine.terminal, machine.clock, machine.sound) {}
 
 int Program::run(std::string_view commandTail) {
   int code = 0;
@@ -41,20 +40,20 @@ int Program::run(std::string_view commandTail) {
     // The load stopped before anything was written: the file stays as it is.
     std::string name = damaged.fileName();
     if (name.find(':') == std::string::npos) name = dataDrive + name;
-    showEndingMessage(console,
+    showEndingMessage(session.console,
                       name + " is damaged at line " + std::to_string(damaged.lineNumber()) + ": " +
                           damaged.problem() + ".",
                       "The file was left as it is. The program ends.");
   } catch (const RuntimeError& error) {
     if (inRecovery) {
-      showEndingMessage(console, describe(error) + " while recovering from an error.",
+      showEndingMessage(session.console, describe(error) + " while recovering from an error.",
                         "The program ends.");
     } else {
-      showEndingMessage(console, describe(error) + ".", "The program ends.");
+      showEndingMessage(session.console, describe(error) + ".", "The program ends.");
     }
   }
-  console.waitForTone();
-  console.present();
+  session.console.waitForTone();
+  session.console.present();
   return code;
 }
 
@@ -72,6 +71,10 @@ void Program::recover(const RuntimeError& error) {
     throw;
   }
   inRecovery = false;
+}
+
+DataFiles Program::dataFiles() {
+  return DataFiles{platform.drives, dataDrive.empty() ? 'A' : dataDrive[0], activeRecovery()};
 }
 
 }  // namespace marqueon

@@ -1,11 +1,17 @@
-// The program object: the session that the screens and commands share, with
-// the error recovery and the start-up step of the program flow. The entry
-// point (or a test) builds it and calls run().
+// The program object: the owner of the program's state, each part a small
+// value of its own (the session the screens draw with, the collection, the
+// data drive, the sort's state), and the error recovery of the program flow.
+// The entry point (or a test) builds it and calls run(); the commands receive
+// only the parts they work on.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include "library/library_files.h"
+#include "library/movie_library.h"
+#include "library/quick_sort.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
 #include "session/session.h"
@@ -16,7 +22,7 @@ namespace marqueon {
 // a missing file differently in each.
 enum class StartupStep { none, capacity, collection };
 
-class Program final : public Session, public ErrorRecovery {
+class Program final : public ErrorRecovery {
  public:
   explicit Program(Platform& platform);
 
@@ -28,7 +34,31 @@ class Program final : public Session, public ErrorRecovery {
   // Receives every RuntimeError of a guarded operation (see error_recovery.cpp).
   void recover(const RuntimeError& error) override;
 
-  // The start-up step a failing operation belongs to.
+  // Runs one operation under the recovery: on failure the recovery runs and
+  // the operation is tried again. Inside the recovery itself nothing is
+  // guarded: an error there ends the program with a message.
+  template <class Operation>
+  decltype(auto) guarded(Operation&& operation) {
+    return runGuarded(activeRecovery(), operation);
+  }
+  ErrorRecovery* activeRecovery() { return recoveryInstalled && !inRecovery ? this : nullptr; }
+
+  // The data files on the data drive, with this program as their recovery.
+  DataFiles dataFiles();
+
+  Platform& platform;
+  // The console, the colour scheme and the sound setting.
+  Session session;
+  MovieLibrary library;
+  // The data drive from the command line, as the screens name it ("A:").
+  std::string dataDrive = "A:";
+  // The record that find, edit and delete works on (1 to totalCount).
+  int currentIndex = 0;
+  SortState sort;
+
+  // Error recovery: in force from just before the first file is opened.
+  bool recoveryInstalled = false;
+  bool inRecovery = false;
   StartupStep step = StartupStep::none;
 
   // Called each time the main menu, its status line written, is about to wait

@@ -12,20 +12,17 @@ namespace marqueon {
 
 namespace {
 
-// The 11 characters under the title.
-constexpr const char* kCreditLine = "Reelwise Co";
-
-[[noreturn]] void refuseDrive(Program& program) {
-  Console& console = program.console;
+[[noreturn]] void refuseDrive(Session& session) {
+  Console& console = session.console;
   console.clearScreen();
   console.setCursor(12, 25);
-  console.playTone(2000, program.soundDuration);
+  session.tone(2000);
   console.printText("Drive parameter must be A thru E!", true);
   console.setCursor(14, 15);
   console.printText("If you type 'TPK320' then drive A: will be the default.", true);
   console.setCursor(16, 15);
   console.printText("If you type 'TPK320 C' then drive C: will be the default.", true);
-  console.playTone(3000, program.soundDuration);
+  session.tone(3000);
   throw ProgramExit{0};
 }
 
@@ -43,27 +40,19 @@ std::string normaliseParameter(std::string_view commandTail) {
 }
 
 void startUp(Program& program, std::string_view commandTail) {
-  Console& console = program.console;
-  console.setColor(7, 0);
+  Session& session = program.session;
+  Console& console = session.console;
+  console.setColor(kPlainColours);
   console.clearScreen();
-  program.soundDuration = 1;
-  program.creditLine = kCreditLine;
 
   const std::string parameter = normaliseParameter(commandTail);
   const auto drive = static_cast<unsigned char>(parameter.front());
-  if (drive < 'A' || drive > 'E') refuseDrive(program);
+  if (drive < 'A' || drive > 'E') refuseDrive(session);
   program.dataDrive = std::string(1, parameter.front()) + ":";
-  if (parameter.back() == 'C') program.colorMode = true;
+  // The colour scheme is chosen here, once for the whole run.
+  session.colours = parameter.back() == 'C' ? kColourScheme : kMonochromeScheme;
 
-  setScreenColours(program);
-  if (program.colorMode) {
-    program.boxForeground = 14;
-    program.boxBackground = 4;
-  } else {
-    program.boxForeground = 7;
-    program.boxBackground = 0;
-  }
-  showTitleScreen(program);
+  showTitleScreen(session);
   // "Select One:" stays hidden while the collection loads.
   putText(console.screen(), std::string(12, ' '), 19, 35);
 
@@ -75,8 +64,7 @@ void startUp(Program& program, std::string_view commandTail) {
   program.step = StartupStep::none;
 
   putText(console.screen(), "Select One:", 19, 35);
-  console.playTone(3000, program.soundDuration);
-  program.soundOn = "On ";
+  session.tone(3000);
   mainMenuLoop(program);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/entry_fields.h"
+#include "library/library_files.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "screen/put_text.h"
@@ -48,9 +49,9 @@ std::string numberTitle(int position) {
 }
 
 // Reads the field until its text fits; a refused text is simply asked again.
-std::string readFitting(Session& session, const EntryField& field) {
+std::string readFitting(Console& console, const EntryField& field) {
   for (;;) {
-    std::string text = readEntryField(session, field);
+    std::string text = readEntryField(console, field);
     if (fits(text, field)) return text;
   }
 }
@@ -77,9 +78,8 @@ void storeCountedRecord(MovieLibrary& library, const MovieRecord& record) {
 
 }  // namespace
 
-void addMovies(Session& session) {
+void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) {
   Console& console = session.console;
-  MovieLibrary& library = session.library;
   for (;;) {
     countNewRecord(library);
     if (library.totalCount > library.capacity || library.totalCount >= kRecordLimit) {
@@ -96,18 +96,18 @@ void addMovies(Session& session) {
     MovieEntry entry;
     for (;;) {
       setEntryColours(session);
-      entry.tapeNumber = readEntryField(session, kTapeNumberEntry);
+      entry.tapeNumber = readEntryField(console, kTapeNumberEntry);
       if (entry.tapeNumber.empty()) {
         takeBackCount(library);
         showTitleScreen(session);
-        saveLibrary(session);
+        saveLibrary(session, library, files);
         return;
       }
       if (takesTapeNumber(entry.tapeNumber)) break;
       console.beep();
     }
 
-    entry.title = readEntryField(session, kTitleEntry);
+    entry.title = readEntryField(console, kTitleEntry);
     if (!fits(entry.title, kTitleEntry)) {
       // Too long: the movie is dropped and the form starts again.
       takeBackCount(library);
@@ -115,17 +115,17 @@ void addMovies(Session& session) {
     }
     if (isBlankTitle(entry.title)) entry.title = numberTitle(library.totalCount);
 
-    entry.rating = readFitting(session, kRatingEntry);
-    entry.runTime = readFitting(session, kRunTimeEntry);
-    entry.category = readFitting(session, kCategoryEntry);
-    entry.onLoan = readFitting(session, kOnLoanEntry);
+    entry.rating = readFitting(console, kRatingEntry);
+    entry.runTime = readFitting(console, kRunTimeEntry);
+    entry.category = readFitting(console, kCategoryEntry);
+    entry.onLoan = readFitting(console, kOnLoanEntry);
 
     // The question takes the colours its cells already have.
     putText(console.screen(), "Are the Above Entries Correct? (*y/n)", 24, 23);
-    console.waitKey();
-    if (console.lastKey == "N" || console.lastKey == "n") {
+    const std::string answer = console.waitKey();
+    if (answer == "N" || answer == "n") {
       takeBackCount(library);
-      console.playTone(2000, session.soundDuration);
+      session.tone(2000);
     } else {
       storeCountedRecord(library, buildRecord(entry));
     }

@@ -2,8 +2,11 @@
 
 namespace marqueon {
 
+class MovieLibrary;
 class Session;
+struct DataFiles;
 
-void addMovies(Session& session);
+// Adds movies with the entry form until an empty tape number, then saves.
+void addMovies(Session& session, MovieLibrary& library, const DataFiles& files);
 
 }  // namespace marqueon

@@ -5,23 +5,18 @@
 namespace marqueon {
 
 void setEntryColours(Session& session) {
-  if (session.colorMode) {
-    session.console.setColor(session.boxForeground, session.boxBackground);
-  } else {
-    session.console.setColor(7, 0);
-  }
+  session.console.setColor(session.colours.entry);
 }
 
-std::string readEntryField(Session& session, const EntryField& field) {
-  session.console.setCursor(field.row, field.column);
-  return session.console.readLine();
+std::string readEntryField(Console& console, const EntryField& field) {
+  console.setCursor(field.row, field.column);
+  return console.readLine();
 }
 
 void showCommandCaption(Session& session, int column, std::string_view caption) {
   Console& console = session.console;
   console.setCursor(25, column);
-  // 16 and above: the blinking form of the box foreground.
-  console.setColor(session.boxForeground + 16, session.boxBackground);
+  console.setColor(session.colours.caption);
   console.printText(caption, false);
 }
 

@@ -11,6 +11,7 @@
 
 namespace marqueon {
 
+class Console;
 class Session;
 
 struct EntryField {
@@ -26,12 +27,11 @@ inline constexpr EntryField kRunTimeEntry{17, 36, kRunTimeField};
 inline constexpr EntryField kCategoryEntry{21, 48, kCategoryField};
 inline constexpr EntryField kOnLoanEntry{15, 63, kOnLoanField};
 
-// The colours fields are typed in: the box colours in the colour scheme,
-// light grey on black otherwise.
+// The colours fields are typed in.
 void setEntryColours(Session& session);
 
 // Places the cursor on the field's placeholder and reads one line there.
-std::string readEntryField(Session& session, const EntryField& field);
+std::string readEntryField(Console& console, const EntryField& field);
 
 // True when the text fits the field.
 inline bool fits(const std::string& text, const EntryField& field) {

@@ -5,6 +5,7 @@
 
 #include "commands/entry_fields.h"
 #include "commands/record_editor.h"
+#include "library/library_files.h"
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "session/entry_form.h"
@@ -31,31 +32,31 @@ int findTitle(const MovieLibrary& library, std::string_view text) {
 
 }  // namespace
 
-void findEditDelete(Session& session) {
+void findEditDelete(Session& session, MovieLibrary& library, const DataFiles& files, int& found) {
   Console& console = session.console;
   for (;;) {
-    console.playTone(2000, session.soundDuration);
+    session.tone(2000);
     drawEntryForm(session);
     showCommandCaption(session, 56, "Find/Edit/Delete(*) Movie");
     // These colours hold for the search text and all editing of the record.
     setEntryColours(session);
 
-    std::string text = readEntryField(session, kTitleEntry);
+    std::string text = readEntryField(console, kTitleEntry);
     if (text.empty()) {
       showTitleScreen(session);
-      saveLibrary(session);
+      saveLibrary(session, library, files);
       return;
     }
     if (!fits(text, kTitleEntry)) continue;
 
-    int position = findTitle(session.library, text);
+    int position = findTitle(library, text);
     if (position == 0) {
       console.beep();
       continue;
     }
-    session.currentIndex = position;
-    showRecordView(session);
-    editFoundRecord(session);
+    found = position;
+    showRecordView(console, library.at(found));
+    editFoundRecord(session, library, found);
   }
 }
 

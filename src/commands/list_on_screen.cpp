@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "commands/list_columns.h"
 #include "commands/print_channel.h"
+#include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "session/session.h"
 #include "session/title_screen.h"
@@ -14,68 +16,59 @@ namespace {
 // 4 to 22): the count starts again at 0 with the record that opens a page.
 constexpr int kPageBreakCount = 19;
 
-void printField(Console& console, const MovieRecord& record, FieldColumns field, int column) {
-  printTab(console, column);
-  console.printText(record.field(field.first, field.width), false);
-}
-
 void printRecordLine(Console& console, const MovieRecord& record) {
-  printField(console, record, kTapeNumberField, 3);
-  printField(console, record, kTitleField, 9);
-  printField(console, record, kRatingField, 56);
-  printField(console, record, kRunTimeField, 62);
-  printField(console, record, kCategoryField, 68);
+  for (const ListColumn& column : kListColumns) {
+    printTab(console, column.screenField);
+    console.printText(columnText(record, column), false);
+  }
   console.lineEnd();
 }
 
 }  // namespace
 
-void showListHeader(Session& session) {
-  Console& console = session.console;
-  console.setCursor(2, 2, 0);
-  console.printText("Tape #", true);
-  console.setCursor(2, 25);
-  console.printText("Movie Title", true);
-  console.setCursor(2, 54);
-  console.printText("Rating", true);
-  console.setCursor(2, 61);
-  console.printText("RunTm", true);
-  console.setCursor(2, 68);
-  console.printText("Catagory", true);
+void showListHeader(Console& console) {
+  bool first = true;
+  for (const ListColumn& column : kListColumns) {
+    if (first) {
+      console.setCursor(2, column.screenTitle, 0);  // hidden for the whole listing
+      first = false;
+    } else {
+      console.setCursor(2, column.screenTitle);
+    }
+    console.printText(column.title, true);
+  }
   console.printText(std::string(79, '~'), false);
 }
 
-void showPagePrompt(Session& session) {
-  Console& console = session.console;
+std::string showPagePrompt(Console& console) {
   console.setCursor(23, 25);
   console.printText("<<<<<<< Press any key >>>>>>>", true);
   console.setCursor(24, 33);
   console.printText("* Q to Quit *", false);
-  console.waitKey();
+  return console.waitKey();
 }
 
-void listOnScreen(Session& session) {
+void listOnScreen(Session& session, const MovieLibrary& library) {
   Console& console = session.console;
-  const MovieLibrary& library = session.library;
-  console.playTone(2000, session.soundDuration);
+  session.tone(2000);
   console.clearScreen();
   int pageCount = 0;
-  showListHeader(session);
+  showListHeader(console);
   for (int k = 1; k <= library.totalCount; ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
-      showPagePrompt(session);
+      const std::string key = showPagePrompt(console);
       pageCount = 0;
       console.clearScreen();
-      if (console.lastKey == "Q" || console.lastKey == "q") {
+      if (key == "Q" || key == "q") {
         returnToTitleScreen(session);
         return;
       }
-      showListHeader(session);
+      showListHeader(console);
     }
     printRecordLine(console, library.at(k));
     // The key at the last prompt ends the listing whatever it is.
-    if (k == library.totalCount) showPagePrompt(session);
+    if (k == library.totalCount) showPagePrompt(console);
   }
   returnToTitleScreen(session);
 }

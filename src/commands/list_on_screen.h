@@ -3,16 +3,20 @@
 // between pages ("Q" or "q" there goes back to the main menu).
 #pragma once
 
+#include <string>
+
 namespace marqueon {
 
+class Console;
+class MovieLibrary;
 class Session;
 
 // Lists every record and returns to the main menu (title screen drawn).
-void listOnScreen(Session& session);
+void listOnScreen(Session& session, const MovieLibrary& library);
 // The column titles on row 2 and a line of 79 "~" on row 3; leaves the
 // cursor at row 3, column 80.
-void showListHeader(Session& session);
-// The two prompt lines on rows 23 and 24, then waits for a key (lastKey).
-void showPagePrompt(Session& session);
+void showListHeader(Console& console);
+// The two prompt lines on rows 23 and 24, then waits for a key and returns it.
+std::string showPagePrompt(Console& console);
 
 }  // namespace marqueon

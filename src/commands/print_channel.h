@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/printer.h"
+#include "platform/runtime_error.h"
 
 namespace marqueon {
 
@@ -43,6 +44,35 @@ class PrinterChannel {
   Printer& printer_;
   int lineLength_ = 0;
   bool carriageReturned_ = false;  // CR sent, LF still owed
+};
+
+// The printer channel under the error recovery: each print step (a heading,
+// a dash line, one field of a record) runs as one guarded operation, so when
+// the printer fails the recovery runs and the whole step is printed again
+// from its start. The printTab in front of a step's text finds the column
+// the paper is at. Without a recovery a failure reaches the caller.
+class RetryingPrinter {
+ public:
+  RetryingPrinter(Printer& printer, ErrorRecovery* recovery)
+      : printer_(printer), channel_(printer), recovery_(recovery) {}
+
+  // Runs step(channel) until it gets through.
+  template <class Step>
+  void print(Step&& step) {
+    runGuarded(recovery_, [&] { step(channel_); });
+  }
+  void lineEnd() {
+    print([](PrinterChannel& channel) { channel.lineEnd(); });
+  }
+  // Hands the listing to the printer as one job.
+  void endListing() {
+    runGuarded(recovery_, [&] { printer_.endListing(); });
+  }
+
+ private:
+  Printer& printer_;
+  PrinterChannel channel_;
+  ErrorRecovery* recovery_;
 };
 
 // Moves the print position to column n (1 to 80): when the next character

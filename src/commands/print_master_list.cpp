@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "commands/list_columns.h"
 #include "commands/list_on_screen.h"
 #include "commands/print_channel.h"
+#include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "library/number_text.h"
+#include "platform/key_texts.h"
 #include "platform/runtime_error.h"
 #include "screen/draw_box.h"
 #include "screen/put_text.h"
@@ -23,81 +26,55 @@ constexpr int kPageBreakCount = 57;
 constexpr int kPageBreakLineEnds = 8;
 const std::string kDashLine(79, '-');
 
-// Each print step runs as one guarded operation: when the printer fails, the
-// recovery runs and the whole step is printed again from its start. The
-// printTab in front of its text finds the column the paper is at.
-template <class Step>
-void printStep(Session& session, Step&& step) {
-  session.guarded(step);
-}
-
-void printLineEnd(Session& session, PrinterChannel& channel) {
-  printStep(session, [&] { channel.lineEnd(); });
-}
-
 // The dash line starts at column 1; a dash line that had partly reached the
 // printer when it failed is printed whole on the next line.
-void printDashLine(Session& session, PrinterChannel& channel, bool lineEnd) {
-  printStep(session, [&] {
+void printDashLine(RetryingPrinter& printer, bool lineEnd) {
+  printer.print([&](PrinterChannel& channel) {
     printTab(channel, 1);
     channel.printText(kDashLine);
     if (lineEnd) channel.lineEnd();
   });
 }
 
-void printListHeading(Session& session, PrinterChannel& channel) {
-  printStep(session, [&] {
-    printTab(channel, 2);
-    channel.printText("Tape #");
-    printTab(channel, 23);
-    channel.printText("Movie Title");
-    printTab(channel, 51);
-    channel.printText("Rating");
-    printTab(channel, 60);
-    channel.printText("RunTm");
-    printTab(channel, 69);
-    channel.printText("Catagory");
+void printListHeading(RetryingPrinter& printer) {
+  printer.print([](PrinterChannel& channel) {
+    for (const ListColumn& column : kListColumns) {
+      printTab(channel, column.printerTitle);
+      channel.printText(column.title);
+    }
     channel.lineEnd();
   });
-  printDashLine(session, channel, false);
-}
-
-void printField(Session& session, PrinterChannel& channel, const MovieRecord& record,
-                FieldColumns field, int column) {
-  printStep(session, [&] {
-    printTab(channel, column);
-    channel.printText(record.field(field.first, field.width));
-  });
+  printDashLine(printer, false);
 }
 
 // No line end follows a record: the next record's (or the closing lines')
 // first move ends its line.
-void printRecordLine(Session& session, PrinterChannel& channel, const MovieRecord& record) {
-  printField(session, channel, record, kTapeNumberField, 3);
-  printField(session, channel, record, kTitleField, 9);
-  printField(session, channel, record, kRatingField, 52);
-  printField(session, channel, record, kRunTimeField, 60);
-  printField(session, channel, record, kCategoryField, 68);
+void printRecordLine(RetryingPrinter& printer, const MovieRecord& record) {
+  for (const ListColumn& column : kListColumns) {
+    printer.print([&](PrinterChannel& channel) {
+      printTab(channel, column.printerField);
+      channel.printText(columnText(record, column));
+    });
+  }
 }
 
-void printListing(Session& session, PrinterChannel& channel) {
-  const MovieLibrary& library = session.library;
-  for (int i = 0; i < 3; ++i) printLineEnd(session, channel);
-  printListHeading(session, channel);
+void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
+  for (int i = 0; i < 3; ++i) printer.lineEnd();
+  printListHeading(printer);
   int pageCount = 0;
   for (int k = 1; k <= library.totalCount; ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
-      for (int i = 0; i < kPageBreakLineEnds; ++i) printLineEnd(session, channel);
-      printListHeading(session, channel);
-      printLineEnd(session, channel);
+      for (int i = 0; i < kPageBreakLineEnds; ++i) printer.lineEnd();
+      printListHeading(printer);
+      printer.lineEnd();
       pageCount = 0;
     }
-    printRecordLine(session, channel, library.at(k));
+    printRecordLine(printer, library.at(k));
   }
-  printLineEnd(session, channel);
-  printDashLine(session, channel, true);
-  printStep(session, [&] {
+  printer.lineEnd();
+  printDashLine(printer, true);
+  printer.print([&](PrinterChannel& channel) {
     printTab(channel, 60);
     channel.printText("Total Movies = ");
     channel.printText(numberText(library.totalCount));
@@ -107,24 +84,19 @@ void printListing(Session& session, PrinterChannel& channel) {
 
 void showPrintOptions(Session& session) {
   TextScreen& screen = session.console.screen();
-  drawBox(screen, 20, 10, 63, 15, "Print Options", 2, 2, session.boxForeground,
-          session.boxBackground, 0);
+  drawBox(screen, 20, 10, 63, 15, "Print Options", session.colours.box);
   putText(screen, "1.  Display Master List on SCREEN", 11, 24);
   putText(screen, "2.  Print Master List on PRINTER", 13, 24);
   putText(screen, "Any other key to EXIT...", 15, 30);
 }
 
-bool isPrinterReady(Session& session) {
-  return session.platform.printer.isReady();
-}
-
 void showPrinterNotReady(Session& session) {
   Console& console = session.console;
   console.clearScreen();
-  console.playTone(1000, session.soundDuration);
+  session.tone(1000);
   console.setCursor(12, 25, 0);
   console.printText("Printer not on....Please Correct.", true);
-  console.playTone(3000, session.soundDuration);
+  session.tone(3000);
   console.setCursor(14, 32);
   console.printText("Press any Key....", true);
   console.waitKey();
@@ -133,25 +105,24 @@ void showPrinterNotReady(Session& session) {
 // The set-up prompt; true when the user goes on to print.
 bool askToSetUpPrinter(Session& session) {
   Console& console = session.console;
-  console.playTone(2000, session.soundDuration);
+  session.tone(2000);
   console.clearScreen();
   console.setCursor(12, 23, 0);
   console.printText("Set up PRINTER.... then Press any key.", false);
   console.setCursor(14, 32);
   console.printText("<Q>uit to Menu...", true);
-  console.playTone(3000, session.soundDuration);
-  console.waitKey();
-  return console.lastKey != "q" && console.lastKey != "Q";
+  session.tone(3000);
+  const std::string key = console.waitKey();
+  return key != "q" && key != "Q";
 }
 
 // Prints the listing and hands it to the printer as one job. When the user
 // gives up at a printer error, the printer forgets the listing.
-void printOnPrinter(Session& session) {
-  Printer& printer = session.platform.printer;
+void printOnPrinter(const MovieLibrary& library, Printer& printer, ErrorRecovery* recovery) {
   try {
-    PrinterChannel channel(printer);
-    printListing(session, channel);
-    printStep(session, [&] { printer.endListing(); });
+    RetryingPrinter retrying(printer, recovery);
+    printListing(retrying, library);
+    retrying.endListing();
   } catch (const ListingAbandoned&) {
     printer.abandonListing();
   }
@@ -159,24 +130,25 @@ void printOnPrinter(Session& session) {
 
 }  // namespace
 
-void printMasterList(Session& session) {
+void printMasterList(Session& session, const MovieLibrary& library, Printer& printer,
+                     ErrorRecovery* recovery) {
   Console& console = session.console;
-  console.playTone(2000, session.soundDuration);
+  session.tone(2000);
   showPrintOptions(session);
-  console.waitKey();
-  if (console.lastKey == "\r") {
+  const std::string choice = console.waitKey();
+  if (choice == keys::kEnter) {
     returnToTitleScreen(session);
     return;
   }
-  if (console.lastKey == "1") {
-    listOnScreen(session);
+  if (choice == "1") {
+    listOnScreen(session, library);
     return;
   }
-  console.playTone(2000, session.soundDuration);
-  if (!isPrinterReady(session)) {
+  session.tone(2000);
+  if (!printer.isReady()) {
     showPrinterNotReady(session);
   } else if (askToSetUpPrinter(session)) {
-    printOnPrinter(session);
+    printOnPrinter(library, printer, recovery);
   }
   returnToTitleScreen(session);
 }

@@ -2,8 +2,14 @@
 
 namespace marqueon {
 
+class ErrorRecovery;
+class MovieLibrary;
+class Printer;
 class Session;
 
-void printMasterList(Session& session);
+// The print options: the master list on the screen or on the printer, whose
+// failures go to the recovery.
+void printMasterList(Session& session, const MovieLibrary& library, Printer& printer,
+                     ErrorRecovery* recovery);
 
 }  // namespace marqueon

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "commands/entry_fields.h"
+#include "library/movie_library.h"
 #include "library/movie_record.h"
+#include "platform/key_texts.h"
 #include "screen/draw_box.h"
 #include "session/entry_form.h"
 #include "session/session.h"
@@ -14,12 +16,8 @@ namespace marqueon {
 
 namespace {
 
-MovieRecord& currentRecord(Session& session) {
-  return session.library.at(session.currentIndex);
-}
-
-void writeEntry(Session& session, const EntryField& field, std::string_view text) {
-  writeField(currentRecord(session), field.columns.first, field.columns.width, text);
+void writeEntry(MovieRecord& record, const EntryField& field, std::string_view text) {
+  writeField(record, field.columns.first, field.columns.width, text);
 }
 
 // What a field key writes over the whole field before its editor asks for
@@ -28,7 +26,7 @@ struct BlankPattern {
   std::string_view key;
   const EntryField* field;
   std::string_view pattern;
-  void (*editor)(Session&);
+  void (*editor)(Console&, MovieRecord&);
 };
 
 const BlankPattern kBlankPatterns[] = {
@@ -42,30 +40,30 @@ const BlankPattern kBlankPatterns[] = {
 
 // Reads the field until `takes` accepts the text; every refusal beeps.
 template <class Test>
-std::string readUntil(Session& session, const EntryField& field, Test takes) {
+std::string readUntil(Console& console, const EntryField& field, Test takes) {
   for (;;) {
-    std::string text = readEntryField(session, field);
+    std::string text = readEntryField(console, field);
     if (takes(text)) return text;
-    session.console.beep();
+    console.beep();
   }
 }
 
 // The rating, run time and category: an empty text ends the edit with a beep
 // and leaves the blank pattern; returns whether a text was written.
-bool editOptional(Session& session, const EntryField& field) {
+bool editOptional(Console& console, MovieRecord& record, const EntryField& field) {
   std::string text =
-      readUntil(session, field, [&](const std::string& t) { return t.empty() || fits(t, field); });
+      readUntil(console, field, [&](const std::string& t) { return t.empty() || fits(t, field); });
   if (text.empty()) {
-    session.console.beep();
+    console.beep();
     return false;
   }
-  writeEntry(session, field, text);
+  writeEntry(record, field, text);
   return true;
 }
 
 // The delete dialog; returns true when the user decided (the record is left),
 // false for any other key (back to the record).
-bool askToDelete(Session& session) {
+bool askToDelete(Session& session, MovieLibrary& library, int position) {
   Console& console = session.console;
   // Both tones of the dialog sound whatever the sound setting.
   console.playTone(200, 1);
@@ -73,14 +71,13 @@ bool askToDelete(Session& session) {
   console.setCursor(21, 5);
   console.printText("Delete this Movie? (y/*n)", false);
   console.playTone(500, 1);
-  console.waitKey();
-  const std::string& key = console.lastKey;
+  const std::string key = console.waitKey();
   if (key == "Y" || key == "y") {
-    session.library.markDeleted(session.currentIndex);
+    library.markDeleted(position);
     showTitleScreen(session);
     return true;
   }
-  if (key == "N" || key == "n" || key == "\r") {
+  if (key == "N" || key == "n" || key == keys::kEnter) {
     showTitleScreen(session);
     return true;
   }
@@ -89,73 +86,72 @@ bool askToDelete(Session& session) {
 
 }  // namespace
 
-void editTapeNumber(Session& session) {
-  std::string text = readUntil(session, kTapeNumberEntry, [](const std::string& t) {
+void editTapeNumber(Console& console, MovieRecord& record) {
+  std::string text = readUntil(console, kTapeNumberEntry, [](const std::string& t) {
     return !t.empty() && takesTapeNumber(t);
   });
-  writeEntry(session, kTapeNumberEntry, padTapeNumber(text));
-  showRecordView(session);
+  writeEntry(record, kTapeNumberEntry, padTapeNumber(text));
+  showRecordView(console, record);
 }
 
-void editTitle(Session& session) {
-  std::string text = readUntil(session, kTitleEntry, [](const std::string& t) {
+void editTitle(Console& console, MovieRecord& record) {
+  std::string text = readUntil(console, kTitleEntry, [](const std::string& t) {
     return !isBlankTitle(t) && fits(t, kTitleEntry);
   });
-  writeEntry(session, kTitleEntry, text);
-  showRecordView(session);
+  writeEntry(record, kTitleEntry, text);
+  showRecordView(console, record);
 }
 
-void editRating(Session& session) {
-  editOptional(session, kRatingEntry);
-  showRecordView(session);
+void editRating(Console& console, MovieRecord& record) {
+  editOptional(console, record, kRatingEntry);
+  showRecordView(console, record);
 }
 
-void editRunTime(Session& session) {
-  editOptional(session, kRunTimeEntry);
-  showRecordView(session);
+void editRunTime(Console& console, MovieRecord& record) {
+  editOptional(console, record, kRunTimeEntry);
+  showRecordView(console, record);
 }
 
-void editCategory(Session& session) {
-  if (!editOptional(session, kCategoryEntry)) {
-    showRecordView(session);
+void editCategory(Console& console, MovieRecord& record) {
+  if (!editOptional(console, record, kCategoryEntry)) {
+    showRecordView(console, record);
     return;
   }
   // No blank pattern here: the new on-loan text goes over the old one.
-  editOnLoan(session);
+  editOnLoan(console, record);
 }
 
-void editOnLoan(Session& session) {
-  std::string text = readUntil(session, kOnLoanEntry, [](const std::string& t) {
+void editOnLoan(Console& console, MovieRecord& record) {
+  std::string text = readUntil(console, kOnLoanEntry, [](const std::string& t) {
     return !t.empty() && fits(t, kOnLoanEntry);
   });
-  writeEntry(session, kOnLoanEntry, text);
+  writeEntry(record, kOnLoanEntry, text);
 }
 
 void showDeleteBox(Session& session) {
-  drawBox(session.console.screen(), 5, 21, 29, 21, "Delete", 2, 2, session.boxForeground,
-          session.boxBackground, 0);
+  drawBox(session.console.screen(), 5, 21, 29, 21, "Delete", session.colours.box);
 }
 
-void editFoundRecord(Session& session) {
+void editFoundRecord(Session& session, MovieLibrary& library, int position) {
   Console& console = session.console;
   for (;;) {
-    console.waitKey();
-    const std::string key = console.lastKey;
-    if (key == "\r") {
+    const std::string key = console.waitKey();
+    if (key == keys::kEnter) {
       showTitleScreen(session);
       return;
     }
     if (key == "*") {
-      if (askToDelete(session)) return;
+      if (askToDelete(session, library, position)) return;
     } else {
       for (const BlankPattern& blank : kBlankPatterns) {
         if (key != blank.key) continue;
-        writeEntry(session, *blank.field, blank.pattern);
-        blank.editor(session);
+        MovieRecord& record = library.at(position);
+        writeEntry(record, *blank.field, blank.pattern);
+        blank.editor(console, record);
         break;
       }
     }
-    showRecordView(session);
+    showRecordView(console, library.at(position));
   }
 }
 

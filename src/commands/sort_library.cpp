@@ -1,6 +1,11 @@
 #include "commands/sort_library.h"
 
+#include <string>
+
+#include "library/library_files.h"
+#include "library/movie_library.h"
 #include "library/quick_sort.h"
+#include "platform/key_texts.h"
 #include "screen/draw_box.h"
 #include "screen/put_text.h"
 #include "session/save_library.h"
@@ -12,8 +17,7 @@ namespace marqueon {
 // The choice box over the main menu: inside columns 28-56, rows 9-12.
 void showSortMenu(Session& session) {
   TextScreen& screen = session.console.screen();
-  drawBox(screen, 28, 9, 56, 12, "Sort Movies", 2, 2, session.boxForeground, session.boxBackground,
-          0);
+  drawBox(screen, 28, 9, 56, 12, "Sort Movies", session.colours.box);
   putText(screen, "by....", 9, 42);
   putText(screen, "1.  Tape Number", 10, 34);
   putText(screen, "2.  Movie Title", 12, 34);
@@ -21,35 +25,34 @@ void showSortMenu(Session& session) {
 
 // The one-line notice while the records are put in order; its text follows
 // the key that chose the sort ("1" tape number, "2" title).
-void showSortingBox(Session& session) {
+void showSortingBox(Session& session, std::string_view choice) {
   TextScreen& screen = session.console.screen();
-  drawBox(screen, 28, 9, 56, 9, "", 2, 2, session.boxForeground, session.boxBackground, 0);
-  putText(screen,
-          session.console.lastKey == "1" ? "Standby... Sorting by Tape #"
-                                         : "Standby... Sorting by Title",
-          9, 28);
+  drawBox(screen, 28, 9, 56, 9, "", session.colours.box);
+  putText(screen, choice == "1" ? "Standby... Sorting by Tape #" : "Standby... Sorting by Title", 9,
+          28);
 }
 
-void sortLibrary(Session& session) {
+void sortLibrary(Session& session, MovieLibrary& library, SortState& sort, const DataFiles& files) {
   Console& console = session.console;
   const int first = 1;
-  const int last = session.library.totalCount;
+  const int last = library.totalCount;
 
-  console.playTone(2000, session.soundDuration);
+  session.tone(2000);
   showSortMenu(session);
 
   SortKey key;
+  std::string choice;
   for (;;) {
-    console.waitKey();
-    if (console.lastKey == "1") {
+    choice = console.waitKey();
+    if (choice == "1") {
       key = kTapeNumberKey;
       break;
     }
-    if (console.lastKey == "2") {
+    if (choice == "2") {
       key = kTitleKey;
       break;
     }
-    if (console.lastKey == "\r") {  // Enter: back to the main menu, nothing sorted or saved
+    if (choice == keys::kEnter) {  // back to the main menu, nothing sorted or saved
       returnToTitleScreen(session);
       return;
     }
@@ -57,12 +60,11 @@ void sortLibrary(Session& session) {
   }
 
   returnToTitleScreen(session);
-  showSortingBox(session);
-  session.sortKeyStart = key.start;
-  session.sortKeyLength = key.length;
-  quickSort(session.library, key, session.randomState, first, last);
+  showSortingBox(session, choice);
+  sort.key = key;
+  quickSort(library, key, sort.randomState, first, last);
   showTitleScreen(session);
-  saveLibrary(session);
+  saveLibrary(session, library, files);
 }
 
 }  // namespace marqueon

@@ -104,4 +104,11 @@ struct SortRun {
 // stays below log2 of the record count plus two, whatever the keys.
 SortRun quickSort(MovieLibrary& library, SortKey key, std::uint32_t& randomState, int lo, int hi);
 
+// The sort's state over a run: the key of the last sort and the generator's
+// state, which is never reset, so the draws go on from one sort to the next.
+struct SortState {
+  SortKey key = kTapeNumberKey;
+  std::uint32_t randomState = kRandomStart;
+};
+
 }  // namespace marqueon

@@ -160,12 +160,13 @@ std::string Console::pollKey() {
   return terminal_.pollKey();
 }
 
-void Console::waitKey() {
-  lastKey.clear();
-  while (lastKey.empty()) {
+std::string Console::waitKey() {
+  std::string key;
+  while (key.empty()) {
     presentWith(false, false);
-    lastKey = terminal_.waitKey();
+    key = terminal_.waitKey();
   }
+  return key;
 }
 
 void Console::playTone(int frequency, double duration) {

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "screen/colour_scheme.h"
 
 namespace marqueon {
 
@@ -33,6 +34,7 @@ class Console {
   void setCursor(int row, int column, int visible);
   // Foreground 0-31 (16-31 blink), background 0-15.
   void setColor(int foreground, int background);
+  void setColor(Colours colours) { setColor(colours.foreground, colours.background); }
   // Prints at the cursor with the fit test and the wrapping rules, then a line
   // end when lineEnd is set.
   void printText(std::string_view text, bool lineEnd);
@@ -43,8 +45,8 @@ class Console {
 
   // The next waiting key text without waiting ("" when none).
   std::string pollKey();
-  // Waits, using no processor time, until a key arrives; leaves it in lastKey.
-  void waitKey();
+  // Waits, using no processor time, until a key arrives, and returns it.
+  std::string waitKey();
   // Line input with editing at the cursor, then a line end; 0-255 characters.
   // Ctrl+C shows "*Break*" and ends the program (throws ProgramExit).
   std::string readLine();
@@ -70,9 +72,6 @@ class Console {
   bool insertMode() const { return insertMode_; }
   // How many times rows 1-24 have scrolled since the console was built.
   long scrollCount() const { return scrollCount_; }
-
-  // The text of the last key that waitKey received.
-  std::string lastKey;
 
  private:
   friend class LineEditor;  // the line editor echoes, scrolls and moves the cursor

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "screen/colour_scheme.h"
 
 namespace marqueon {
 
@@ -16,6 +17,11 @@ namespace marqueon {
 // style 2, mode 2, page 0.
 void drawBox(TextScreen& screen, int left, int top, int right, int bottom, std::string_view title,
              int frameStyle, int drawMode, int foreground, int background, int page);
+// The program's box: style 2, drop shadow, page 0, in the given colours.
+inline void drawBox(TextScreen& screen, int left, int top, int right, int bottom,
+                    std::string_view title, Colours colours) {
+  drawBox(screen, left, top, right, bottom, title, 2, 2, colours.foreground, colours.background, 0);
+}
 
 // How many frames drawBox paints when it opens a box from its centre.
 int openingFrameCount(int left, int top, int right, int bottom);

@@ -50,18 +50,15 @@ std::string placeholder(const FormBox& box) {
 void drawEntryForm(Session& session) {
   TextScreen& screen = session.console.screen();
   for (const FormBox& box : kBoxes) {
-    drawBox(screen, box.left, box.top, box.right, box.bottom, box.title, 2, 2,
-            session.boxForeground, session.boxBackground, 0);
+    drawBox(screen, box.left, box.top, box.right, box.bottom, box.title, session.colours.box);
     putText(screen, placeholder(box), box.row, box.column);
     // With sound on each tone waits for the one before it, so the boxes
     // appear in step with the rising run; with sound off nothing waits.
-    if (box.tone != 0) session.console.playTone(box.tone, session.soundDuration);
+    if (box.tone != 0) session.tone(box.tone);
   }
 }
 
-void showRecordView(Session& session) {
-  Console& console = session.console;
-  const MovieRecord& record = session.library.at(session.currentIndex);
+void showRecordView(Console& console, const MovieRecord& record) {
   for (const FormBox& box : kBoxes) {
     if (&box == &kBoxes.front()) {
       console.setCursor(box.labelRow, box.labelColumn, 0);  // hidden for the whole view

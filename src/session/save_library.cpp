@@ -10,16 +10,16 @@ namespace marqueon {
 
 void showSavingBox(Session& session) {
   TextScreen& screen = session.console.screen();
-  drawBox(screen, 27, 19, 57, 19, "", 2, 2, session.boxForeground, session.boxBackground, 0);
+  drawBox(screen, 27, 19, 57, 19, "", session.colours.box);
   putText(screen, "Standby... Saving Movie.Lst", 19, 29);
 }
 
-void saveLibrary(Session& session) {
-  session.console.playTone(2000, session.soundDuration);
+void saveLibrary(Session& session, MovieLibrary& library, const DataFiles& files) {
+  session.tone(2000);
   showSavingBox(session);
-  writeCollectionFile(session.library, session.dataFiles());
+  writeCollectionFile(library, files);
   returnToTitleScreen(session);
-  session.console.playTone(2500, session.soundDuration);
+  session.tone(2500);
 }
 
 }  // namespace marqueon

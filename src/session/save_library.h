@@ -4,9 +4,11 @@
 
 namespace marqueon {
 
+class MovieLibrary;
 class Session;
+struct DataFiles;
 
-void saveLibrary(Session& session);
+void saveLibrary(Session& session, MovieLibrary& library, const DataFiles& files);
 void showSavingBox(Session& session);
 
 }  // namespace marqueon

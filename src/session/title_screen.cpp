@@ -7,11 +7,7 @@
 namespace marqueon {
 
 void setScreenColours(Session& session) {
-  if (session.colorMode) {
-    session.console.setColor(3, 1);
-  } else {
-    session.console.setColor(7, 0);
-  }
+  session.console.setColor(session.colours.screen);
 }
 
 void showTitleScreen(Session& session) {
@@ -23,30 +19,20 @@ void showTitleScreen(Session& session) {
   console.setCursor(3, 40);
   console.printText("by", true);
   console.setCursor(4, 36);
-  console.printText(session.creditLine, true);
+  console.printText(kCreditLine, true);
 
-  // The main menu box is yellow on magenta; every other box yellow on red.
-  if (session.colorMode) {
-    session.boxForeground = 14;
-    session.boxBackground = 5;
-  }
   TextScreen& screen = console.screen();
-  drawBox(screen, 25, 7, 59, 19, "Main Menu", 2, 2, session.boxForeground, session.boxBackground,
-          0);
+  drawBox(screen, 25, 7, 59, 19, "Main Menu", session.colours.menuBox);
   putText(screen, " 1. Add Movie(s) to the Library", 8, 26);
   putText(screen, " 2. Find/Edit/Delete(*) a Movie", 10, 26);
   putText(screen, " 3. Sort the Movie Library", 12, 26);
   putText(screen, " 4. Print a Master Movie List", 14, 26);
   putText(screen, " 5. Quit Program", 16, 26);
   putText(screen, "Select One:", 19, 35);
-  if (session.colorMode) {
-    session.boxForeground = 14;
-    session.boxBackground = 4;
-  }
 }
 
 void returnToTitleScreen(Session& session) {
-  session.console.playTone(2000, session.soundDuration);
+  session.tone(2000);
   showTitleScreen(session);
 }
 

@@ -6,9 +6,11 @@ namespace marqueon {
 
 class Session;
 
+// The 11 characters under the title.
+inline constexpr const char* kCreditLine = "Reelwise Co";
+
 void showTitleScreen(Session& session);
-// The colours of the title screen, which the screen keeps between its boxes:
-// cyan on blue in the colour scheme, light grey on black otherwise.
+// The colours of the title screen, which the screen keeps between its boxes.
 void setScreenColours(Session& session);
 // The 2000 Hz tone that ends a command, then the title screen.
 void returnToTitleScreen(Session& session);

@@ -82,7 +82,7 @@ TEST(DiskNotReady, DuringASaveTheNoticeStaysAndTheSaveGoesOnAfterTheKey) {
   writeField(added, 4, 40, "Alien");
   program.library.append(added);
   s.terminal.press("k");
-  saveLibrary(program);
+  saveLibrary(program.session, program.library, program.dataFiles());
   EXPECT_EQ(noticeAtKey, "Standby... Saving Movie.Lst");
   EXPECT_EQ(row25AtKey, kDiskMessage);
   EXPECT_EQ(s.file("MOVIES.TPK"),
@@ -96,8 +96,8 @@ TEST(OtherErrors, ShowTheErrorOnRow25AndRetryOnRPuttingTheRowBack) {
   startAtMainMenu(s, "AC");
   Program& program = s.program();
   const TextScreen before = s.screen();
-  const int attributeBefore = program.console.attribute();
-  program.console.setCursor(5, 7);
+  const int attributeBefore = program.session.console.attribute();
+  program.session.console.setCursor(5, 7);
   int attempts = 0;
   s.terminal.press("x");  // only R and Q act
   s.terminal.press(keys::kEnter);
@@ -109,9 +109,9 @@ TEST(OtherErrors, ShowTheErrorOnRow25AndRetryOnRPuttingTheRowBack) {
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(s.terminal.keysLeft(), 0u);
   EXPECT_TRUE(s.screen() == before);
-  EXPECT_EQ(program.console.attribute(), attributeBefore);
-  EXPECT_EQ(program.console.cursorRow(), 5);
-  EXPECT_EQ(program.console.cursorColumn(), 7);
+  EXPECT_EQ(program.session.console.attribute(), attributeBefore);
+  EXPECT_EQ(program.session.console.cursorRow(), 5);
+  EXPECT_EQ(program.session.console.cursorColumn(), 7);
   EXPECT_FALSE(program.inRecovery);
   EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000}));
 }
@@ -153,7 +153,7 @@ TEST(OtherErrors, QuitEndsTheProgramAndTheOldCollectionStaysWhole) {
   s.terminal.press("r");  // still full
   s.terminal.press("q");
   try {
-    saveLibrary(program);
+    saveLibrary(program.session, program.library, program.dataFiles());
     ADD_FAILURE() << "the save went on";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);

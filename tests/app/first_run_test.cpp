@@ -53,8 +53,8 @@ TEST(FirstRun, ThePromptAsksAgainBelowForAnythingButOneNumber) {
   EXPECT_EQ(s.row(17), line("Overflow"));
   EXPECT_EQ(s.row(18), line("Redo from start"));
   EXPECT_EQ(s.row(19), line(kQuestion));
-  EXPECT_EQ(s.program().console.cursorRow(), 19);
-  EXPECT_EQ(s.program().console.cursorColumn(), 64);
+  EXPECT_EQ(s.program().session.console.cursorRow(), 19);
+  EXPECT_EQ(s.program().session.console.cursorColumn(), 64);
   EXPECT_TRUE(s.tones().empty());  // the prompt's refusals are silent
   EXPECT_FALSE(std::filesystem::exists(s.drive() / "MTOT.MAX"));
 }
@@ -111,12 +111,11 @@ TEST(FirstRun, TheRefusalToneSoundsEvenWithSoundOff) {
   s.givenCollection(50, {});
   EXPECT_EQ(s.run(), std::nullopt);
   Program& program = s.program();
-  program.soundDuration = 0;
-  program.soundOn = "Off";
+  program.session.sound.toggle();  // sound off
   s.clearTones();
   s.terminal.typeLine("1000");
   s.terminal.typeLine("49.5");
-  EXPECT_EQ(askCapacity(program), 50);
+  EXPECT_EQ(askCapacity(program.session.console), 50);
   ASSERT_EQ(s.tones(), (std::vector<int>{500}));
   EXPECT_GT(s.sound.tones()[0].length, 0);
 }

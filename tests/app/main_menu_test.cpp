@@ -22,8 +22,8 @@ TEST(MainMenu, SToggleTheSoundAndTheStatusLineShowsIt) {
   s.terminal.press("S");
   EXPECT_EQ(s.run("AC"), std::nullopt);
   EXPECT_EQ(s.row(25), "<S>ound is Off" + kBlank18 + "Data Drive is A:" + kBlank32);
-  EXPECT_EQ(s.program().soundDuration, 0);
-  EXPECT_EQ(s.program().soundOn, "Off");
+  EXPECT_EQ(s.program().session.sound.toneLength(), 0);
+  EXPECT_EQ(s.program().session.sound.label(), "Off");
   // The status line is in the screen colours on the freshly drawn row.
   for (int column = 1; column <= 80; ++column) {
     EXPECT_EQ(s.attribute(25, column), makeAttribute(3, 1)) << "column " << column;
@@ -35,7 +35,7 @@ TEST(MainMenu, SToggleTheSoundAndTheStatusLineShowsIt) {
   again.terminal.press("S");
   EXPECT_EQ(again.run(), std::nullopt);
   EXPECT_EQ(again.row(25), "<S>ound is On " + kBlank18 + "Data Drive is A:" + kBlank32);
-  EXPECT_EQ(again.program().soundDuration, 1);
+  EXPECT_EQ(again.program().session.sound.toneLength(), 1);
 }
 
 TEST(MainMenu, KeysWithoutAMenuNumberChangeNothing) {
@@ -58,7 +58,7 @@ TEST(MainMenu, KeysWithoutAMenuNumberChangeNothing) {
   EXPECT_TRUE(keys.screen() == home);
   EXPECT_EQ(keys.tones(), tones);
   EXPECT_TRUE(keys.terminal.bells().empty());
-  EXPECT_EQ(keys.program().soundDuration, 1);
+  EXPECT_EQ(keys.program().session.sound.toneLength(), 1);
 }
 
 TEST(MainMenu, FiveShowsTheClosingScreenAndEndsWithoutTouchingTheFiles) {
@@ -82,8 +82,8 @@ TEST(MainMenu, FiveShowsTheClosingScreenAndEndsWithoutTouchingTheFiles) {
   for (int cell = 0; cell < TextScreen::kCells; ++cell) {
     EXPECT_EQ(s.screen().cell(cell).attribute, 7) << "cell " << cell;
   }
-  EXPECT_EQ(s.program().console.cursorRow(), 19);
-  EXPECT_EQ(s.program().console.cursorColumn(), 1);
+  EXPECT_EQ(s.program().session.console.cursorRow(), 19);
+  EXPECT_EQ(s.program().session.console.cursorColumn(), 1);
   EXPECT_EQ(s.tones(), (std::vector<int>{3000}));
   EXPECT_EQ(s.file("MTOT.MAX"), capacityBefore);
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionBefore);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "session/title_screen.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {
@@ -53,9 +54,9 @@ TEST(StartUp, TheParameterChoosesTheDataDriveAndTheColourScheme) {
     ASSERT_EQ(s.run(c.typed), std::nullopt) << "typed \"" << c.typed << "\"";
     const Program& program = s.program();
     EXPECT_EQ(program.dataDrive, std::string(1, c.drive) + ":") << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(program.colorMode, c.color) << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(program.boxForeground, c.color ? 14 : 7);
-    EXPECT_EQ(program.boxBackground, c.color ? 4 : 0);
+    EXPECT_EQ(program.session.colours == kColourScheme, c.color) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(program.session.colours.box.foreground, c.color ? 14 : 7);
+    EXPECT_EQ(program.session.colours.box.background, c.color ? 4 : 0);
     EXPECT_EQ(s.text(25, 33, 16), "Data Drive is " + std::string(1, c.drive) + ":");
     EXPECT_EQ(program.library.totalCount, 1) << "typed \"" << c.typed << "\"";
   }
@@ -73,7 +74,7 @@ TEST(StartUp, ADriveOutsideAToEIsRefusedWithTwoTonesAndNothingWritten) {
     EXPECT_EQ(s.attribute(12, 25), 7);
     EXPECT_EQ(s.tones(), (std::vector<int>{2000, 3000}));
     EXPECT_TRUE(std::filesystem::is_empty(s.data.path())) << typed;
-    EXPECT_EQ(s.program().console.cursorRow(), 17);
+    EXPECT_EQ(s.program().session.console.cursorRow(), 17);
   }
 }
 
@@ -86,8 +87,8 @@ TEST(StartUp, LoadsTheCollectionAndOpensTheMainMenu) {
   EXPECT_EQ(program.library.capacity, 120);
   EXPECT_EQ(program.library.totalCount, 2);
   EXPECT_EQ(program.library.liveCount, 2);
-  EXPECT_EQ(program.creditLine.size(), 11u);
-  EXPECT_EQ(s.text(4, 36, 11), program.creditLine);
+  EXPECT_EQ(std::string(kCreditLine).size(), 11u);
+  EXPECT_EQ(s.text(4, 36, 11), kCreditLine);
   EXPECT_EQ(s.text(19, 35, 11), "Select One:");
   EXPECT_EQ(s.row(25),
             "<S>ound is On " + std::string(18, ' ') + "Data Drive is A:" + std::string(32, ' '));

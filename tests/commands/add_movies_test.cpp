@@ -109,7 +109,7 @@ TEST(AddMovies, FormShowsTheBlinkingCaptionAndTypesInTheFieldColours) {
     EXPECT_EQ(s.text(3, 40, 3), "12.") << c.tail;
     EXPECT_EQ(s.attribute(3, 40), makeAttribute(c.typedForeground, c.typedBackground)) << c.tail;
     EXPECT_EQ(s.attribute(3, 42), makeAttribute(c.foreground, c.background)) << c.tail;
-    const Console& console = s.program().console;
+    const Console& console = s.program().session.console;
     EXPECT_EQ(console.cursorRow(), 3) << c.tail;
     EXPECT_EQ(console.cursorColumn(), 42) << c.tail;
   }
@@ -163,8 +163,8 @@ TEST(AddMovies, RefusedTapeNumberIsAskedAgainOverTheRefusedText) {
   EXPECT_EQ(s.terminal.bells().size(), 1u);
   // Only the new character replaces the refused text on the screen.
   EXPECT_EQ(s.text(3, 40, 4), "5bcd");
-  EXPECT_EQ(s.program().console.cursorRow(), 3);
-  EXPECT_EQ(s.program().console.cursorColumn(), 41);
+  EXPECT_EQ(s.program().session.console.cursorRow(), 3);
+  EXPECT_EQ(s.program().session.console.cursorColumn(), 41);
   EXPECT_EQ(s.program().library.totalCount, 1) << "the movie under way is counted";
 }
 
@@ -196,8 +196,8 @@ TEST(AddMovies, TitleOfFortyIsTakenAndOfFortyOneDropsTheMovie) {
     EXPECT_EQ(s.program().library.liveCount, 1);
     EXPECT_EQ(s.text(3, 40, 3), "...");
     EXPECT_EQ(s.text(8, 23, 41), std::string(40, '.') + " ");
-    EXPECT_EQ(s.program().console.cursorRow(), 3);
-    EXPECT_EQ(s.program().console.cursorColumn(), 40);
+    EXPECT_EQ(s.program().session.console.cursorRow(), 3);
+    EXPECT_EQ(s.program().session.console.cursorColumn(), 40);
     EXPECT_TRUE(s.terminal.bells().empty());
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kFormTones, kFormTones}));
   }
@@ -287,8 +287,8 @@ TEST(AddMovies, OtherFieldsAreAskedAgainWhileTooLongWithoutABeep) {
     s.terminal.typeLine("PG");
     EXPECT_EQ(s.run(), std::nullopt);
     EXPECT_EQ(s.text(13, 23, 5), "PG345");
-    EXPECT_EQ(s.program().console.cursorRow(), 17);
-    EXPECT_EQ(s.program().console.cursorColumn(), 36);
+    EXPECT_EQ(s.program().session.console.cursorRow(), 17);
+    EXPECT_EQ(s.program().session.console.cursorColumn(), 36);
   }
   {
     // Characters of any kind are taken as typed.

@@ -53,7 +53,7 @@ TEST(FindEditDelete, PrefixSearchFindsTheFirstMatchingTitleExactly) {
     s.terminal.type("2");
     s.terminal.typeLine(c.search);
     EXPECT_EQ(s.run(), std::nullopt) << c.search;
-    const Console& console = s.program().console;
+    const Console& console = s.program().session.console;
     if (c.found != 0) {
       const std::string& record = kMovies[static_cast<std::size_t>(c.found - 1)];
       EXPECT_EQ(s.program().currentIndex, c.found) << c.search;
@@ -83,8 +83,8 @@ TEST(FindEditDelete, SearchTextOfFortyOneStartsANewSearchWithoutABeep) {
   EXPECT_EQ(s.run(), std::nullopt);
   EXPECT_TRUE(s.terminal.bells().empty());
   EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, kSearchTones}));
-  EXPECT_EQ(s.program().console.cursorRow(), 8);
-  EXPECT_EQ(s.program().console.cursorColumn(), 23);
+  EXPECT_EQ(s.program().session.console.cursorRow(), 8);
+  EXPECT_EQ(s.program().session.console.cursorColumn(), 23);
 }
 
 TEST(FindEditDelete, EmptySearchTextSavesAndEveryOtherSearchOfAnEmptyListBeeps) {
@@ -146,7 +146,7 @@ TEST(FindEditDelete, FieldKeyWritesItsBlankPatternAndAsksAtItsPlaceholder) {
     EXPECT_EQ(s.run(), std::nullopt) << c.key;
     const MovieRecord& record = s.program().library.at(1);
     EXPECT_EQ(record.text(), withField(kJaws, c.field, c.pattern)) << c.key;
-    const Console& console = s.program().console;
+    const Console& console = s.program().session.console;
     EXPECT_EQ(console.cursorRow(), c.row) << c.key;
     EXPECT_EQ(console.cursorColumn(), c.column) << c.key;
   }
@@ -224,7 +224,7 @@ TEST(FindEditDelete, RecordViewShowsTheEditAndOtherKeysChangeNothing) {
   EXPECT_EQ(s.text(13, 23, 4), "R---");
   EXPECT_TRUE(s.terminal.bells().empty());
   // Still on the record: Enter leaves it for a new search.
-  EXPECT_FALSE(s.program().console.cursorVisible());
+  EXPECT_FALSE(s.program().session.console.cursorVisible());
 }
 
 TEST(FindEditDelete, DeleteWithYMarksTheMovieAndTheSaveLeavesItOut) {
@@ -242,8 +242,8 @@ TEST(FindEditDelete, DeleteWithYMarksTheMovieAndTheSaveLeavesItOut) {
     EXPECT_EQ(library.at(1).text(), "^^^^" + kJaws.substr(4));
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, {200, 500}, kSearchTones}));
     // Back at the search, on the form drawn over the title screen.
-    EXPECT_EQ(s.program().console.cursorRow(), 8);
-    EXPECT_EQ(s.program().console.cursorColumn(), 23);
+    EXPECT_EQ(s.program().session.console.cursorRow(), 8);
+    EXPECT_EQ(s.program().session.console.cursorColumn(), 23);
     EXPECT_EQ(s.text(12, 31, 21), "ort the Movie Library");
   }
   {
@@ -292,7 +292,7 @@ TEST(FindEditDelete, DeleteAnsweredNoOrEnterLeavesTheRecordAndOtherKeysStayOnIt)
     EXPECT_EQ(s.program().library.liveCount, 4) << int(answer[0]);
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, {200, 500}, kSearchTones}))
         << int(answer[0]);
-    EXPECT_EQ(s.program().console.cursorRow(), 8) << int(answer[0]);
+    EXPECT_EQ(s.program().session.console.cursorRow(), 8) << int(answer[0]);
     EXPECT_NE(s.text(20, 5, 8), "[Delete]") << "the title screen went over the box";
   }
 
@@ -308,7 +308,7 @@ TEST(FindEditDelete, DeleteAnsweredNoOrEnterLeavesTheRecordAndOtherKeysStayOnIt)
   EXPECT_EQ(s.text(20, 5, 8), "[Delete]");
   EXPECT_EQ(s.text(21, 5, 25), "5.lete this Movie? (y/*n)");
   EXPECT_EQ(s.text(21, 48, 12), kJaws.substr(51, 12));
-  EXPECT_FALSE(s.program().console.cursorVisible());
+  EXPECT_FALSE(s.program().session.console.cursorVisible());
 }
 
 TEST(FindEditDelete, DeleteTonesSoundEvenWithTheSoundOff) {

@@ -205,10 +205,10 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
     ScriptedTerminal& terminal = machine.terminal;
     Program program(machine.platform);
     program.recoveryInstalled = true;
-    program.soundDuration = static_cast<int>(seed % 2);
+    if (seed % 2 == 0) program.session.sound.toggle();  // sound off for even seeds
     readCapacityFile(program.library, program.dataFiles());
     readCollectionFile(program.library, program.dataFiles());
-    showTitleScreen(program);
+    showTitleScreen(program.session);
     const MovieLibrary& library = program.library;
     // A record counted by the add command before it is stored holds "-"
     // until then, so it counts as unmarked as well.
@@ -228,7 +228,9 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
         queueWayOutOfFinding(terminal);
       }
       try {
-        adding ? addMovies(program) : findEditDelete(program);
+        adding ? addMovies(program.session, program.library, program.dataFiles())
+               : findEditDelete(program.session, program.library, program.dataFiles(),
+                                program.currentIndex);
       } catch (const ScriptEnded&) {
         FAIL() << "round " << round << ": the command did not end";
       }
@@ -243,12 +245,14 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
     // A last save, then keys that stop anywhere inside a command: the marks
     // and liveCount agree there too.
     terminal.typeLine("");
-    findEditDelete(program);
+    findEditDelete(program.session, program.library, program.dataFiles(), program.currentIndex);
     expectFileEqualsList(machine, library);
     const bool adding = random() % 2 == 0;
     generator.queue(adding, static_cast<int>(random() % 12));
     try {
-      adding ? addMovies(program) : findEditDelete(program);
+      adding ? addMovies(program.session, program.library, program.dataFiles())
+             : findEditDelete(program.session, program.library, program.dataFiles(),
+                              program.currentIndex);
     } catch (const ScriptEnded&) {
     }
     EXPECT_EQ(library.liveCount, unmarkedRecords(library));

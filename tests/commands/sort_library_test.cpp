@@ -17,7 +17,7 @@ namespace marqueon {
 // The sort command's two boxes, drawn by sort_library.cpp; the command's header
 // exposes only the command itself.
 void showSortMenu(Session& session);
-void showSortingBox(Session& session);
+void showSortingBox(Session& session, std::string_view choice);
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST(SortCommand, EmptyAndOneRecordCollectionsAreStillSaved) {
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(records)) << records.size();
     EXPECT_NE(std::filesystem::last_write_time(s.drive() / "MOVIES.TPK"), old) << records.size();
     EXPECT_EQ(s.tones(), followedBy(start.tones, followedBy({2000, 2000}, kSaveTones)));
-    EXPECT_EQ(s.program().randomState, 327680u) << "nothing drawn for " << records.size();
+    EXPECT_EQ(s.program().sort.randomState, 327680u) << "nothing drawn for " << records.size();
   }
 }
 
@@ -135,7 +135,7 @@ TEST(SortCommand, EnterLeavesWithoutSortingOrSaving) {
   EXPECT_EQ(s.tones(), followedBy(start.tones, {2000, 2000}));
   // The title screen again, exactly as at start.
   EXPECT_EQ(s.screen(), start.screen);
-  EXPECT_EQ(s.program().randomState, 327680u);
+  EXPECT_EQ(s.program().sort.randomState, 327680u);
 }
 
 TEST(SortCommand, OtherKeysAreIgnoredAndTheMenuKeepsWaiting) {
@@ -210,11 +210,9 @@ TEST(SortCommand, StandbyBoxNamesTheChosenKey) {
        {Case{"1", "Standby... Sorting by Tape # "}, Case{"2", "Standby... Sorting by Title  "}}) {
     Scenario s;
     Program program(*s.platform);
-    program.boxForeground = 14;
-    program.boxBackground = 4;
-    program.console.lastKey = c.key;
-    showSortingBox(program);
-    const TextScreen& screen = program.console.screen();
+    program.session.colours = kColourScheme;
+    showSortingBox(program.session, c.key);
+    const TextScreen& screen = program.session.console.screen();
     const std::uint8_t box = makeAttribute(14, 4);
     expectBoxRow(screen, 8, 27, "╔═════════════════════════════╗", 31, box, c.key);
     expectBoxRow(screen, 9, 27, "║" + c.line + "║", 31, box, c.key);

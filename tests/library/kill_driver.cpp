@@ -84,7 +84,7 @@ struct Saver {
   explicit Saver(const std::filesystem::path& data) : drives(settingsFor(data)) {}
   void save(const MovieLibrary& library) {
     program.library = library;
-    saveLibrary(program);
+    saveLibrary(program.session, program.library, program.dataFiles());
     sound.clear();
   }
 

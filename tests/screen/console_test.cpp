@@ -296,8 +296,7 @@ TEST(ConsoleKeys, WaitKeyShowsTheScreenWithoutCursorThenLeavesTheKey) {
   console.setCursor(12, 30);
   console.printText("Press a key", false);
   rig.terminal.press(keys::kF1);
-  console.waitKey();
-  EXPECT_EQ(console.lastKey, keys::kF1);
+  EXPECT_EQ(console.waitKey(), keys::kF1);
   EXPECT_EQ(rig.terminal.presentedScreen(), console.screen());
   EXPECT_EQ(rig.terminal.presentedCursor(), (CursorView{12, 41, false, false}));
   EXPECT_EQ(glyphs(console.screen(), 12, 30, 12), "Press a key ") << "nothing echoed";

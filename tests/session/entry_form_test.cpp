@@ -41,17 +41,17 @@ class SnapshotTerminal final : public Terminal {
 // directly on it.
 struct FormBench {
   FormBench() : platform{terminal, s.clock, s.sound, *s.drives, s.printer}, program(platform) {
-    program.boxForeground = 14;
-    program.boxBackground = 4;
+    program.session.colours = kColourScheme;
   }
   // Fills every cell with "x" in a colour of its own, to see what is painted.
   void fillScreen() {
-    for (int i = 0; i < TextScreen::kCells; ++i) program.console.screen().cell(i) = Cell{'x', 0x1E};
+    for (int i = 0; i < TextScreen::kCells; ++i)
+      program.session.console.screen().cell(i) = Cell{'x', 0x1E};
   }
   std::string text(int rowNumber, int column, int length) const {
     std::string bytes;
     for (int c = column; c < column + length; ++c) {
-      bytes += static_cast<char>(program.console.screen().at(rowNumber, c).character);
+      bytes += static_cast<char>(program.session.console.screen().at(rowNumber, c).character);
     }
     return cp437ToUtf8(bytes);
   }
@@ -60,7 +60,7 @@ struct FormBench {
   std::string colours(int rowNumber) const {
     std::string picture;
     for (int c = 1; c <= 80; ++c) {
-      const int attribute = program.console.screen().at(rowNumber, c).attribute;
+      const int attribute = program.session.console.screen().at(rowNumber, c).attribute;
       picture += attribute == 0x1E ? '.' : attribute == 0x4E ? 'B' : attribute == 0x0E ? 'S' : '?';
     }
     return picture;
@@ -131,9 +131,9 @@ const std::vector<std::string> kFormColours = {
 TEST(EntryForm, SixBoxesWithTheirPlaceholdersArePaintedOverTheScreenWithoutClearingIt) {
   FormBench bench;
   bench.fillScreen();
-  Console& console = bench.program.console;
+  Console& console = bench.program.session.console;
   console.setCursor(12, 7);
-  drawEntryForm(bench.program);
+  drawEntryForm(bench.program.session);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(bench.row(row), kFormPicture[static_cast<std::size_t>(row - 1)]) << "row " << row;
     EXPECT_EQ(bench.colours(row), kFormColours[static_cast<std::size_t>(row - 1)]) << "row " << row;
@@ -146,8 +146,8 @@ TEST(EntryForm, SixBoxesWithTheirPlaceholdersArePaintedOverTheScreenWithoutClear
 
 TEST(EntryForm, RisingTonesSoundInStepWithTheBoxes) {
   FormBench bench;
-  bench.program.soundDuration = 1;
-  drawEntryForm(bench.program);
+  bench.program.session.sound = SoundSetting{};
+  drawEntryForm(bench.program.session);
   const std::vector<ToneEvent>& tones = bench.s.sound.tones();
   ASSERT_EQ(bench.s.sound.frequencies(), (std::vector<int>{1000, 1500, 2000, 2500, 3000}));
   for (std::size_t i = 1; i < tones.size(); ++i) {
@@ -176,8 +176,8 @@ TEST(EntryForm, RisingTonesSoundInStepWithTheBoxes) {
 
 TEST(EntryForm, WithTheSoundOffTheFormIsDrawnInSilenceAndWithoutPause) {
   FormBench bench;
-  bench.program.soundDuration = 0;
-  drawEntryForm(bench.program);
+  bench.program.session.sound.toggle();  // sound off
+  drawEntryForm(bench.program.session);
   EXPECT_TRUE(bench.s.sound.frequencies().empty());
   EXPECT_EQ(bench.s.clock.now(), 0);
   EXPECT_TRUE(bench.terminal.shown.empty());
@@ -193,10 +193,10 @@ TEST(EntryForm, RecordViewNumbersTheFieldsAndWritesEachValueOverItsDots) {
       MovieRecord("007Jaws" + std::string(36, '-') + "PG--2:04Horror" + std::string(23, '-')));
   program.library.append(MovieRecord(std::string(80, 'z')));
   program.currentIndex = 1;
-  drawEntryForm(program);
-  Console& console = program.console;
+  drawEntryForm(program.session);
+  Console& console = program.session.console;
   console.setColor(14, 4);
-  showRecordView(program);
+  showRecordView(program.session.console, program.library.at(program.currentIndex));
 
   struct Line {
     int row, column;
@@ -229,7 +229,7 @@ TEST(EntryForm, RecordViewNumbersTheFieldsAndWritesEachValueOverItsDots) {
 
   // Again: the same screen, nothing cleared in between.
   const TextScreen once = screen;
-  showRecordView(program);
+  showRecordView(program.session.console, program.library.at(program.currentIndex));
   EXPECT_EQ(console.screen(), once);
 }
 

@@ -23,7 +23,7 @@ Program& atMainMenu(Scenario& s, const std::vector<std::string>& records, const 
 TEST(SavingBox, IsADoubleFrameOnRow19WithItsShadowInTheBoxColours) {
   Scenario s;
   Program& program = atMainMenu(s, {}, "AC");
-  showSavingBox(program);
+  showSavingBox(program.session);
   EXPECT_EQ(
       s.text(18, 26, 33), "╔" + [] {
         std::string line;
@@ -58,7 +58,7 @@ TEST(SaveLibrary, WritesTheLiveRecordsWithItsTonesAndReturnsToTheTitleScreen) {
   const std::string heat = recordOf("30", "Heat");
   Program& program = atMainMenu(s, {jaws, alien, heat}, "");
   program.library.markDeleted(2);
-  saveLibrary(program);
+  saveLibrary(program.session, program.library, program.dataFiles());
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({jaws, heat}));
   EXPECT_EQ(program.library.totalCount, 2);
   EXPECT_EQ(program.library.liveCount, 2);
@@ -72,9 +72,9 @@ TEST(SaveLibrary, WritesTheLiveRecordsWithItsTonesAndReturnsToTheTitleScreen) {
 TEST(SaveLibrary, WithSoundOffIsSilentAndAnEmptyCollectionStillGetsItsFile) {
   Scenario s;
   Program& program = atMainMenu(s, {recordOf("7", "Jaws")}, "");
-  program.soundDuration = 0;
+  program.session.sound.toggle();  // sound off
   program.library.markDeleted(1);
-  saveLibrary(program);
+  saveLibrary(program.session, program.library, program.dataFiles());
   EXPECT_EQ(s.file("MOVIES.TPK"), " 0 \r\n");
   EXPECT_TRUE(s.tones().empty());
   EXPECT_EQ(s.text(2, 29, 14), "Marqueon V3.20");

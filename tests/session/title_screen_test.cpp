@@ -65,37 +65,31 @@ Program& redrawn(Scenario& s, const std::string& parameter) {
   EXPECT_EQ(s.run(parameter), std::nullopt);
   Program& program = s.program();
   for (int cell = 0; cell < TextScreen::kCells; ++cell) {
-    program.console.screen().cell(cell) = Cell{'#', 0x2A};
+    program.session.console.screen().cell(cell) = Cell{'#', 0x2A};
   }
-  program.boxForeground = 1;
-  program.boxBackground = 2;
-  showTitleScreen(program);
+  showTitleScreen(program.session);
   return program;
 }
 
 TEST(TitleScreen, MonochromeIsLightGreyOnBlackThroughout) {
   Scenario s;
   Program& program = redrawn(s, "");
-  program.boxForeground = 7;
-  program.boxBackground = 0;
-  showTitleScreen(program);
-  expectHomeScreenText(s, program.creditLine);
+  expectHomeScreenText(s, kCreditLine);
   for (int cell = 0; cell < TextScreen::kCells; ++cell) {
     const Cell& c = s.screen().cell(cell);
     EXPECT_EQ(c.attribute, 7) << "cell " << cell;
   }
   EXPECT_EQ(s.row(25), std::string(80, ' '));
-  EXPECT_EQ(program.boxForeground, 7);
-  EXPECT_EQ(program.boxBackground, 0);
-  EXPECT_EQ(program.console.cursorRow(), 5);
-  EXPECT_EQ(program.console.cursorColumn(), 1);
-  EXPECT_EQ(program.console.attribute(), 7);
+  EXPECT_EQ(program.session.colours.box, (Colours{7, 0}));
+  EXPECT_EQ(program.session.console.cursorRow(), 5);
+  EXPECT_EQ(program.session.console.cursorColumn(), 1);
+  EXPECT_EQ(program.session.console.attribute(), 7);
 }
 
 TEST(TitleScreen, ColourSchemeHasABlueScreenAYellowOnMagentaMenuAndRedBoxesAfter) {
   Scenario s;
   Program& program = redrawn(s, "AC");
-  expectHomeScreenText(s, program.creditLine);
+  expectHomeScreenText(s, kCreditLine);
   const int screenColour = makeAttribute(3, 1);
   const int menuColour = makeAttribute(14, 5);
   const int shadow = 14;
@@ -108,10 +102,9 @@ TEST(TitleScreen, ColourSchemeHasABlueScreenAYellowOnMagentaMenuAndRedBoxesAfter
       EXPECT_EQ(s.attribute(row, column), expected) << "row " << row << " column " << column;
     }
   }
-  EXPECT_EQ(program.boxForeground, 14);
-  EXPECT_EQ(program.boxBackground, 4);
-  EXPECT_EQ(program.console.attribute(), screenColour);
-  EXPECT_FALSE(program.console.cursorVisible());
+  EXPECT_EQ(program.session.colours.box, (Colours{14, 4}));
+  EXPECT_EQ(program.session.console.attribute(), screenColour);
+  EXPECT_FALSE(program.session.console.cursorVisible());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ class Soak {
 
   void checkAtKey() {
     checkRecords(program_->library);
-    const Console& console = program_->console;
+    const Console& console = program_->session.console;
     const bool inLine = terminal_.cursor().visible;
     std::array<Cell, TextScreen::kColumns> row25{};
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -270,7 +270,7 @@ class Soak {
     atMenu_ = true;
     savesAtMenu_ = drives_->collectionSaves;
     recordsAtMenu_ = recordsOf(library);
-    soundAtMenu_ = program.soundDuration;
+    soundAtMenu_ = program.session.sound.toneLength();
     result_.largestList = std::max(result_.largestList, library.totalCount);
     setUpPrinter();
   }
@@ -290,13 +290,8 @@ class Soak {
   // afresh, and the status line on row 25: nothing a command drew or
   // scrolled is left over.
   void checkMenuScreen(const Program& program) {
-    if ((program.soundDuration == 1) != (program.soundOn == "On ") ||
-        (program.soundOn != "On " && program.soundOn != "Off")) {
-      fail("the sound setting " + std::to_string(program.soundDuration) +
-           " disagrees with the status text '" + program.soundOn + "'");
-    }
     const TextScreen& expected = menuScreen(program);
-    const TextScreen& shown = program.console.screen();
+    const TextScreen& shown = program.session.console.screen();
     if (shown == expected) return;
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -312,17 +307,17 @@ class Soak {
   }
 
   const TextScreen& menuScreen(const Program& program) {
-    const auto key = std::make_pair(program.colorMode, program.soundOn);
+    const auto key =
+        std::make_pair(program.session.colours == kColourScheme, program.session.sound.on());
     auto found = menuScreens_.find(key);
     if (found != menuScreens_.end()) return found->second;
     Program reference(*scratchPlatform_);
-    reference.colorMode = program.colorMode;
-    reference.creditLine = program.creditLine;
-    reference.soundOn = program.soundOn;
+    reference.session.colours = program.session.colours;
+    reference.session.sound = program.session.sound;
     reference.dataDrive = program.dataDrive;
-    showTitleScreen(reference);
+    showTitleScreen(reference.session);
     drawStatusLine(reference);
-    return menuScreens_.emplace(key, reference.console.screen()).first->second;
+    return menuScreens_.emplace(key, reference.session.console.screen()).first->second;
   }
 
   std::string collectionOnDisk() const {
@@ -407,14 +402,14 @@ class Soak {
     }
     if (command == "3" && saves > 0) {
       ++result_.sorts;
-      const bool byTape = program.sortKeyStart == 1 && program.sortKeyLength == 3;
-      const bool byTitle = program.sortKeyStart == 4 && program.sortKeyLength == 40;
+      const bool byTape = program.sort.key.start == 1 && program.sort.key.length == 3;
+      const bool byTitle = program.sort.key.start == 4 && program.sort.key.length == 40;
       if (!byTape && !byTitle) {
-        fail("the sort key is columns " + std::to_string(program.sortKeyStart) + " to " +
-             std::to_string(program.sortKeyStart + program.sortKeyLength - 1));
+        fail("the sort key is columns " + std::to_string(program.sort.key.start) + " to " +
+             std::to_string(program.sort.key.start + program.sort.key.length - 1));
       }
-      const auto start = static_cast<std::size_t>(program.sortKeyStart - 1);
-      const auto length = static_cast<std::size_t>(program.sortKeyLength);
+      const auto start = static_cast<std::size_t>(program.sort.key.start - 1);
+      const auto length = static_cast<std::size_t>(program.sort.key.length);
       for (std::size_t i = 1; i < now.size(); ++i) {
         if (std::memcmp(now[i - 1].data() + start, now[i].data() + start, length) > 0) {
           fail("after the sort record " + std::to_string(i) + " " + inQuotes(now[i - 1]) +
@@ -498,7 +493,7 @@ class Soak {
   // input, with exit code 0, its last screen showing, and MOVIES.TPK as the
   // last save left it. Returns whether it was 5.
   bool programEnded(int code) {
-    const TextScreen& screen = program_->console.screen();
+    const TextScreen& screen = program_->session.console.screen();
     const std::string& last = recent_.empty() ? std::string() : recent_.back();
     const bool quit = last == "5" && menuKey_ == "5" && keysInCommand_ == 0;
     if (code != 0) fail("the program ended with exit code " + std::to_string(code));
@@ -525,7 +520,7 @@ class Soak {
     result_.keyIndex = taken_;
     result_.command = firstMenu_ ? "start" : menuKey_;
     result_.lastKeys = describeKeys(std::vector<std::string>(recent_.begin(), recent_.end()));
-    if (program_) result_.screen = screenText(program_->console.screen());
+    if (program_) result_.screen = screenText(program_->session.console.screen());
   }
 
   SoakOptions options_;
@@ -551,7 +546,7 @@ class Soak {
   RecordingSound scratchSound_{clock_};
   MemoryPrinter scratchPrinter_;
   std::unique_ptr<Platform> scratchPlatform_;
-  std::map<std::pair<bool, std::string>, TextScreen> menuScreens_;
+  std::map<std::pair<bool, bool>, TextScreen> menuScreens_;
 
   long taken_ = 0;
   std::deque<std::string> recent_;

@@ -106,7 +106,7 @@ std::optional<int> Scenario::run(std::string_view commandTail) {
 }
 
 const TextScreen& Scenario::screen() const {
-  return program_->console.screen();
+  return program_->session.console.screen();
 }
 
 std::string Scenario::row(int rowNumber) const {
