@@ -130,9 +130,8 @@ std::string LineEditor::run() {
     handle(edit);
   }
   console_.insertMode_ = false;
-  // The line end follows the text, so whatever is printed next starts below
-  // the whole input even when the cursor stood inside it.
-  moveCursorTo(text_.size());
+  // The line end is performed from where the cursor stands, inside the text
+  // or after it: a long text whose cursor went back up a row scrolls nothing.
   console_.lineEnd();
   return text_;
 }

@@ -49,7 +49,7 @@ class LineEditor {
 
   explicit LineEditor(Console& console);
   // Reads keys until Enter and returns the text; the cursor ends in column 1
-  // of the row after the text. Ctrl+C shows "*Break*" and throws ProgramExit.
+  // of the row after the one it stood on at Enter. Ctrl+C shows "*Break*" and throws ProgramExit.
   std::string run();
 
  private:

@@ -175,13 +175,14 @@ TEST(LineEditorLimits, TheTwoHundredFiftySixthCharacterIsRefusedWithTheBell) {
     std::vector<std::string> keys;  // after 255 x
     std::string text;
     std::size_t bells;
+    int row;  // the cursor's after Enter: below the row the cursor stood on
   };
   const std::vector<LimitCase> cases = {
-      {"one more character", typed("y"), full, 1},
-      {"Right at the end", {kRight}, full, 1},
-      {"insert anywhere", {kHome, kInsert, "y"}, full, 1},
-      {"overwrite inside is fine", {kHome, "y"}, "y" + full.substr(1), 0},
-      {"room again after a deletion", {kBackspace, "y", "z"}, full.substr(1) + "y", 1},
+      {"one more character", typed("y"), full, 1, 7},
+      {"Right at the end", {kRight}, full, 1, 7},
+      {"insert anywhere", {kHome, kInsert, "y"}, full, 1, 4},
+      {"overwrite inside is fine", {kHome, "y"}, "y" + full.substr(1), 0, 4},
+      {"room again after a deletion", {kBackspace, "y", "z"}, full.substr(1) + "y", 1, 7},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +193,7 @@ TEST(LineEditorLimits, TheTwoHundredFiftySixthCharacterIsRefusedWithTheBell) {
     rig.terminal.press(kEnter);
     EXPECT_EQ(rig.console.readLine(), c.text);
     EXPECT_EQ(rig.terminal.bells().size(), c.bells);
-    EXPECT_EQ(rig.console.cursorRow(), 7) << "after the four rows of the text";
+    EXPECT_EQ(rig.console.cursorRow(), c.row);
   }
 }
 
@@ -275,15 +276,48 @@ TEST(LineEditorScreen, AnInputAfterAFullRowStartsOnTheNextRow) {
   EXPECT_EQ(console.cursorRow(), 12);
 }
 
-TEST(LineEditorScreen, EnterInsideALongTextEndsBelowTheWholeText) {
+TEST(LineEditorScreen, EnterPerformsTheLineEndFromTheCursorsRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // after the typed text, before Enter
+    int row;                        // the cursor's row after Enter
+  };
+  const std::vector<Case> cases = {
+      {"at the end of the text", {}, 10},
+      {"moved Home into the row above", {keys::kHome}, 9},
+      {"moved back within the last row", {keys::kLeft, keys::kLeft}, 10},
+  };
+  for (const Case& test : cases) {
+    ConsoleRig rig;
+    Console& console = rig.console;
+    console.setCursor(8, 70);
+    rig.terminal.type("abcdefghijklmnopqrst");  // runs on to row 9
+    for (const std::string& key : test.keys) rig.terminal.press(key);
+    rig.terminal.press(keys::kEnter);
+    EXPECT_EQ(console.readLine(), "abcdefghijklmnopqrst") << test.name;
+    EXPECT_EQ(console.cursorRow(), test.row) << test.name;
+    EXPECT_EQ(console.cursorColumn(), 1) << test.name;
+  }
+}
+
+// A long text typed at a field on row 21 runs on to row 24; with the cursor
+// back on row 21, Enter moves down to row 22 and scrolls nothing.
+TEST(LineEditorScreen, EnterAtHomeOfATextReachingRowTwentyFourScrollsNothing) {
   ConsoleRig rig;
   Console& console = rig.console;
-  console.setCursor(8, 70);
-  rig.terminal.type("abcdefghijklmnopqrst");  // runs on to row 9
+  putText(console.screen(), "form top", 1, 1);
+  putText(console.screen(), "status", 25, 1);
+  console.setCursor(21, 18);
+  const std::string text(250, 'c');  // columns 18-80 of row 21, then rows 22-24
+  rig.terminal.type(text);
   rig.terminal.press(keys::kHome);
   rig.terminal.press(keys::kEnter);
-  EXPECT_EQ(console.readLine(), "abcdefghijklmnopqrst");
-  EXPECT_EQ(console.cursorRow(), 10);
+  EXPECT_EQ(console.readLine(), text);
+  EXPECT_EQ(glyphs(console.screen(), 1, 1, 8), "form top");
+  EXPECT_EQ(glyphs(console.screen(), 21, 18, 63), std::string(63, 'c'));
+  EXPECT_EQ(glyphs(console.screen(), 24, 1, 28), std::string(27, 'c') + " ");
+  EXPECT_EQ(glyphs(console.screen(), 25, 1, 6), "status");
+  EXPECT_EQ(console.cursorRow(), 22);
   EXPECT_EQ(console.cursorColumn(), 1);
 }
 
