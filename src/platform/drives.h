@@ -1,13 +1,17 @@
 // The data drives A: to E:, each a folder (see settings.h). File names match
 // without regard to case; files the program creates get the name as given.
-// Every failure raises a RuntimeError: 53 file missing, 71 drive not ready,
-// 70 no permission or read-only, 61 disk full, 72 I/O error.
+// Every failure raises a RuntimeError: 53 file missing, 71 drive not ready
+// (a dangling link too), 70 no permission or read-only, 61 disk full or a
+// file-size limit, 72 I/O error. A file that is a link out of the drive's
+// folder raises ForeignLink, a drive that another process holds DriveInUse.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace marqueon {
 
@@ -24,6 +28,43 @@ class WritableFile {
   // Flushes and puts the new file in place. On failure raises a RuntimeError;
   // the call can be made again.
   virtual void close() = 0;
+};
+
+// A data file that is a symbolic link leading out of its drive's folder. It
+// is not followed (a prepared disk must not make a save write over a file
+// elsewhere), and nothing was read or written.
+class ForeignLink : public std::runtime_error {
+ public:
+  ForeignLink(std::string link, std::string target)
+      : std::runtime_error(link + " is a link to " + target + ", outside its drive's folder"),
+        link_(std::move(link)),
+        target_(std::move(target)) {}
+  const std::string& link() const { return link_; }
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string link_;
+  std::string target_;
+};
+
+// The drive is held by another running copy of the program (or a tool that
+// writes to it); nothing was read or written.
+class DriveInUse : public std::runtime_error {
+ public:
+  DriveInUse(char drive, std::string folder, long holder)
+      : std::runtime_error(std::string("drive ") + drive + ": (" + folder + ") is in use by " +
+                           (holder > 0 ? "process " + std::to_string(holder) : "another process")),
+        drive_(drive),
+        folder_(std::move(folder)),
+        holder_(holder) {}
+  char drive() const { return drive_; }
+  const std::string& folder() const { return folder_; }
+  long holder() const { return holder_; }  // the holding process, 0 when it cannot be told
+
+ private:
+  char drive_;
+  std::string folder_;
+  long holder_;
 };
 
 class Drives {

@@ -4,13 +4,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,7 +60,7 @@ int errorNumberOf(int systemError) {
   throw RuntimeError(errorNumberOf(systemError), path.string() + ": " + std::strerror(systemError));
 }
 
-[[noreturn]] void failWith(int errorNumber, const fs::path& path, const char* what) {
+[[noreturn]] void failWith(int errorNumber, const fs::path& path, const std::string& what) {
   throw RuntimeError(errorNumber, path.string() + ": " + what);
 }
 
@@ -132,6 +137,11 @@ bool folderExists(const fs::path& folder, bool mapped) {
   if (stat(folder.c_str(), &status) != 0) {
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR) raiseSystemError(error, folder);
+    struct stat linkStatus {};
+    if (lstat(folder.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+      // A link to a stick that is not plugged in: the disk is not in.
+      failWith(kDiskNotReady, folder, "a link to a missing folder");
+    }
     if (mapped) failWith(kDiskNotReady, folder, "folder missing");
     if (error == ENOTDIR) failWith(kDiskNotReady, folder, "a file stands in its path");
     return false;
@@ -149,29 +159,69 @@ void createFolders(const fs::path& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) raiseSystemError(errno, folder);
 }
 
-constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kTemporarySuffixLength = 8;
-constexpr std::string_view kTemporaryEnd = ".new";
+// The new file of a save is named so that no file of the user's plausibly
+// shares its name: the clean-up after a killed save removes only such names.
+constexpr std::string_view kTemporaryMarker = ".tpk320-new-";
+constexpr std::string_view kTemporaryDigits = "0123456789abcdef";
+constexpr std::size_t kTemporarySuffixLength = 16;
 
 std::string temporaryName(const std::string& target) {
   std::random_device random;
   std::string suffix;
   for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) {
-    suffix += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
+    suffix += kTemporaryDigits[random() % kTemporaryDigits.size()];
   }
-  return "." + target + "." + suffix + std::string(kTemporaryEnd);
+  return "." + target + std::string(kTemporaryMarker) + suffix;
 }
 
 // Whether NAME is one that temporaryName(target) gives.
 bool isTemporaryName(std::string_view name, const std::string& target) {
-  const std::size_t head = 1 + target.size() + 1;
-  if (name.size() != head + kTemporarySuffixLength + kTemporaryEnd.size()) return false;
-  if (name[0] != '.' || name.substr(1, target.size()) != target || name[head - 1] != '.') {
+  const std::size_t head = 1 + target.size() + kTemporaryMarker.size();
+  if (name.size() != head + kTemporarySuffixLength) return false;
+  if (name[0] != '.' || name.substr(1, target.size()) != target ||
+      name.substr(1 + target.size(), kTemporaryMarker.size()) != kTemporaryMarker) {
     return false;
   }
-  if (name.substr(head + kTemporarySuffixLength) != kTemporaryEnd) return false;
-  const std::string_view suffix = name.substr(head, kTemporarySuffixLength);
-  return suffix.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+  return name.substr(head).find_first_not_of(kTemporaryDigits) == std::string_view::npos;
+}
+
+// The path that a link names, as text for a message.
+std::string linkText(const fs::path& link) {
+  std::error_code ignored;
+  return fs::read_symlink(link, ignored).string();
+}
+
+// Where a data file of FOLDER is read or written: the path itself, or for a
+// link its target once that is known to lie inside the folder (a drive
+// folder that is itself a link counts as where it leads). A dangling link is
+// a drive not ready: the disk it leads to is not in. A link out of the folder
+// raises ForeignLink, so a prepared disk cannot make a save write elsewhere.
+fs::path followWithinFolder(const fs::path& folder, const fs::path& path) {
+  struct stat linkStatus {};
+  if (lstat(path.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) return path;
+  auto resolve = [](const fs::path& link) -> std::optional<fs::path> {
+    char* resolved = realpath(link.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    fs::path result(resolved);
+    std::free(resolved);
+    return result;
+  };
+  const std::optional<fs::path> target = resolve(path);
+  if (!target) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      failWith(kDiskNotReady, path, "a link to " + linkText(path) + ", which is missing");
+    }
+    raiseSystemError(error, path);
+  }
+  const std::optional<fs::path> home = resolve(folder);
+  if (!home) raiseSystemError(errno, folder);
+  const auto [inHome, inTarget] =
+      std::mismatch(home->begin(), home->end(), target->begin(), target->end());
+  if (inHome != home->end() || inTarget == target->end()) {
+    throw ForeignLink(path.string(), target->string());
+  }
+  return *target;
 }
 
 // Takes the lock that a file being written holds until it is put in place or
@@ -211,6 +261,37 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& target) {
     }
     ::close(descriptor);  // and with it the lock
   }
+}
+
+// The process that holds the flock on the open file, as the kernel lists it
+// in /proc/locks ("1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF", device
+// numbers in hex); 0 when it cannot be told. Where the device numbers seen
+// here and there differ (some file systems), the inode alone decides when
+// exactly one lock has it.
+long lockHolder(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return 0;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  long exact = 0;
+  long byInode = 0;
+  int inodeMatches = 0;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind) || kind != "FLOCK") continue;  // "->" marks a waiter
+    if (!(fields >> mode >> access >> pid >> device)) continue;
+    unsigned devMajor = 0, devMinor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%lu", &devMajor, &devMinor, &inode) != 3) continue;
+    if (inode != status.st_ino) continue;
+    ++inodeMatches;
+    byInode = pid;
+    if (devMajor == major(status.st_dev) && devMinor == minor(status.st_dev)) exact = pid;
+  }
+  if (exact != 0) return exact;
+  return inodeMatches == 1 ? byInode : 0;
 }
 
 // The new content goes to a file of its own beside the target; close() makes
@@ -313,6 +394,50 @@ class FolderFile final : public WritableFile {
 
 FolderDrives::FolderDrives(Settings settings) : settings_(std::move(settings)) {}
 
+FolderDrives::~FolderDrives() {
+  for (int descriptor : locks_) {
+    if (descriptor >= 0) ::close(descriptor);
+  }
+}
+
+DriveLock FolderDrives::lockDrive(char drive) {
+  const int index = driveIndex(drive);
+  const fs::path folder = folderOf(drive);
+  if (folder.empty()) return {};
+  return lockFolder(index, folder);
+}
+
+DriveLock FolderDrives::lockFolder(int index, const fs::path& folder) {
+  int& held = locks_[static_cast<std::size_t>(index)];
+  if (held >= 0) return {DriveLock::State::held, 0};
+  // The descriptor is closed across exec, so no print command keeps the lock.
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    if (error != EWOULDBLOCK) {
+      ::close(descriptor);
+      return {};  // a file system without locks: the drive is used unguarded
+    }
+    const long holder = lockHolder(descriptor);
+    ::close(descriptor);
+    // Another FolderDrives of this same process (a test builds several).
+    if (holder == static_cast<long>(getpid())) return {DriveLock::State::held, 0};
+    return {DriveLock::State::busy, holder};
+  }
+  held = descriptor;
+  return {DriveLock::State::held, 0};
+}
+
+void FolderDrives::holdDrive(char drive, const fs::path& folder) {
+  const int index = driveIndex(drive);
+  const DriveLock lock = lockFolder(index, folder);
+  if (lock.state == DriveLock::State::busy) {
+    throw DriveInUse(static_cast<char>('A' + index), folder.string(), lock.holder);
+  }
+}
+
 fs::path FolderDrives::folderOf(char drive) const {
   int index = driveIndex(drive);
   const auto& mapped = settings_.driveFolders[static_cast<std::size_t>(index)];
@@ -338,8 +463,11 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
     failWith(kFileNotFound, folder / std::string(name), "file missing");
   }
 
+  holdDrive(drive, folder);
+
   std::optional<fs::path> path = locate(folder, name);
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
+  path = followWithinFolder(folder, *path);
 
   int descriptor = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) raiseSystemError(errno, *path);
@@ -375,26 +503,24 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   const fs::path folder = checkedFolder(drive, name, mapped);
   // A mapped folder is never created: while it is missing the drive is not ready.
   if (!folderExists(folder, mapped)) createFolders(folder);
+  holdDrive(drive, folder);
 
   // An existing file keeps its own name (whatever its case), its place (a
-  // link is followed) and its permissions; a new file gets an upper-case name.
+  // link inside the folder is followed), its permissions, owner and group; a
+  // new file gets an upper-case name.
   int error = 0;
   std::optional<std::string> entry = findEntry(folder, name, error);
   if (error != 0 && error != EACCES) raiseSystemError(error, folder);
   fs::path target;
   std::optional<mode_t> mode;
+  std::optional<std::pair<uid_t, gid_t>> owner;
   if (entry) {
-    target = folder / *entry;
-    struct stat linkStatus {};
-    if (lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-      std::error_code ignored;
-      fs::path resolved = fs::weakly_canonical(target, ignored);
-      if (!resolved.empty()) target = resolved;
-    }
+    target = followWithinFolder(folder, folder / *entry);
     struct stat status {};
     if (stat(target.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) failWith(kPermissionDenied, target, "a folder, not a file");
       mode = status.st_mode & 07777;
+      owner = std::pair(status.st_uid, status.st_gid);
       // A file that may not be written is not replaced either.
       if (access(target.c_str(), W_OK) != 0) raiseSystemError(errno, target);
     }
@@ -424,7 +550,17 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
         continue;
       }
     }
-    // The creation mask must not narrow the permissions the old file had.
+    // The replaced file's owner and group stay (root saving a user's
+    // collection must not take it over); where the system refuses, the
+    // user's own file simply keeps the user's. Then the permissions, which a
+    // change of owner may clear and the creation mask must not narrow.
+    if (owner) {
+      struct stat created {};
+      if (fstat(descriptor, &created) == 0 &&
+          (created.st_uid != owner->first || created.st_gid != owner->second)) {
+        (void)fchown(descriptor, owner->first, owner->second);
+      }
+    }
     if (mode) (void)fchmod(descriptor, *mode);
     return std::make_unique<FolderFile>(descriptor, home, temporary, target);
   }

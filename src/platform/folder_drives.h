@@ -1,11 +1,19 @@
 // The data drives on Linux: drive A: is the folder "$MARQUEON_DATA/A" (created
 // when the program first writes to it) unless MARQUEON_DRIVE_A names a folder
 // of its own (never created: while it is missing the drive is not ready).
-// A file is written as a hidden new file beside it (".MOVIES.TPK.XXXXXXXX.new")
-// that is renamed over it; the next write of the same file removes such a new
-// file that a killed run left behind, unless a save under way still holds it.
+// A file is written as a hidden new file beside it
+// (".MOVIES.TPK.tpk320-new-" and 16 hex digits) that is renamed over it; the
+// next write of the same file removes such a new file that a killed run left
+// behind, unless a save under way still holds it. A file that is a link is
+// followed only while it leads to a place inside its drive's folder.
+//
+// A drive is held for the whole run: before the first file of a drive is read
+// or written, the process takes an advisory lock (flock) on the drive's folder
+// itself, so no file is added to the drive, and the lock ends with the process
+// however it ends. A drive that another process holds raises DriveInUse.
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 #include "platform/drives.h"
@@ -13,9 +21,28 @@
 
 namespace marqueon {
 
+// What taking a drive's lock found.
+struct DriveLock {
+  enum class State {
+    held,         // this process holds the drive (taken now or before)
+    busy,         // another process holds it: see holder
+    unavailable,  // no folder yet, or one whose file system keeps no locks
+  };
+  State state = State::unavailable;
+  long holder = 0;  // busy: the holding process's id, 0 when it cannot be told
+};
+
 class FolderDrives final : public Drives {
  public:
   explicit FolderDrives(Settings settings);
+  ~FolderDrives() override;  // gives up the drives it holds
+  FolderDrives(const FolderDrives&) = delete;
+  FolderDrives& operator=(const FolderDrives&) = delete;
+
+  // Takes the lock on DRIVE's folder unless this process holds it already.
+  // The file operations take it themselves (and raise DriveInUse when busy);
+  // a tool that must know before it starts asks here. Creates nothing.
+  DriveLock lockDrive(char drive);
 
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
@@ -29,7 +56,13 @@ class FolderDrives final : public Drives {
   // set); `mapped` tells whether it is a folder of the drive's own.
   std::filesystem::path checkedFolder(char drive, std::string_view name, bool& mapped) const;
 
+  // Takes the drive's lock before a file of FOLDER is touched; raises
+  // DriveInUse when another process holds it.
+  void holdDrive(char drive, const std::filesystem::path& folder);
+  DriveLock lockFolder(int index, const std::filesystem::path& folder);
+
   Settings settings_;
+  std::array<int, 5> locks_{-1, -1, -1, -1, -1};  // the open folders holding the locks
 };
 
 }  // namespace marqueon

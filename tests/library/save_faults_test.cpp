@@ -1,5 +1,7 @@
 // The whole program saving over a drive that fails part way through.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -55,6 +57,25 @@ TEST(SaveFaults, AfterTheDriveIsReadyAgainTheSaveEndsWithTheWholeFile) {
     EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
     EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << testing::nameOf(step.operation);
   }
+}
+
+TEST(SaveFaults, AFileSizeLimitIsAFullDiskWithItsChoice) {
+  Scenario s;
+  s.givenCollection(50, kUnsorted);
+  s.terminal.type("31");  // sort by tape number, which saves
+  // `ulimit -f`: the save stops part way with EFBIG (the program ignores SIGXFSZ).
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const std::optional<int> code = s.run("A");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, std::nullopt);
+  EXPECT_EQ(s.text(25, 1, 43), "Error 61: Disk full.  R to retry, Q to quit");
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kUnsorted));
 }
 
 }  // namespace

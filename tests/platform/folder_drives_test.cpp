@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,20 +142,27 @@ TEST_F(FolderDrivesTest, NothingReachesTheNameBeforeCloseAndAnUnclosedFileLeaves
 TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnderWay) {
   FolderDrives drives = drivesWith();
   writeBytes(driveA() / "MOVIES.TPK", "old");
-  // What killed saves left (nobody holds them), beside files that only look alike.
-  writeBytes(driveA() / ".MOVIES.TPK.K7Q2ZX0A.new", "old and half of n");
-  writeBytes(driveA() / ".MOVIES.TPK.B3LLM9WE.new", "o");
-  const std::vector<std::string> others = {".MOVIES.TPK.abcd1234.new", ".MOVIES.TPK.new",
-                                           ".MTOT.MAX.K7Q2ZX0A.new", "MOVIES.TPK.K7Q2ZX0A.new"};
+  // What killed saves left (nobody holds them), beside files that only look
+  // alike: a user's own backups among them.
+  writeBytes(driveA() / ".MOVIES.TPK.tpk320-new-0123456789abcdef", "old and half of n");
+  writeBytes(driveA() / ".MOVIES.TPK.tpk320-new-ffffffff00000000", "o");
+  const std::vector<std::string> others = {".MOVIES.TPK.MYBACKUP.new",
+                                           ".MOVIES.TPK.K7Q2ZX0A.new",
+                                           ".MOVIES.TPK.new",
+                                           ".MOVIES.TPK.tpk320-new-0123456789ABCDEF",
+                                           ".MOVIES.TPK.tpk320-new-01234",
+                                           ".MTOT.MAX.tpk320-new-0123456789abcdef",
+                                           "MOVIES.TPK.tpk320-new-0123456789abcdef"};
   for (const std::string& name : others) writeBytes(driveA() / name, "keep");
-
   // A save under way (another run of the program) keeps its new file.
   auto underWay = drives.openForWriting('A', "MOVIES.TPK");
   underWay->write("from the other run");
   std::vector<std::string> present = fileNames(driveA());
   EXPECT_EQ(present.size(), others.size() + 2) << "the stale files go at the open";
-  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.K7Q2ZX0A.new"), 0);
-  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.B3LLM9WE.new"), 0);
+  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.tpk320-new-0123456789abcdef"),
+            0);
+  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.tpk320-new-ffffffff00000000"),
+            0);
 
   save(drives, 'A', "MOVIES.TPK", "new");
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new");
@@ -202,13 +210,167 @@ TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
   save(drives, 'A', "MTOT.MAX", "new");
   EXPECT_EQ(fs::status(driveA() / "MTOT.MAX").permissions(), fs::perms(0640));
 
-  writeBytes(floppy() / "MOVIES.TPK", "old collection");
-  fs::create_symlink(floppy() / "MOVIES.TPK", driveA() / "MOVIES.TPK");
+  // A link within the folder is followed and stays a link.
+  writeBytes(driveA() / "old" / "COLLECTION.TPK", "old collection");
+  fs::create_symlink("old/COLLECTION.TPK", driveA() / "MOVIES.TPK");
   EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", std::string::npos), "old collection");
   save(drives, 'A', "MOVIES.TPK", "new collection");
   EXPECT_TRUE(fs::is_symlink(driveA() / "MOVIES.TPK"));
-  EXPECT_EQ(readBytes(floppy() / "MOVIES.TPK"), "new collection");
-  EXPECT_EQ(fileNames(floppy()), std::vector<std::string>{"MOVIES.TPK"});
+  EXPECT_EQ(readBytes(driveA() / "old" / "COLLECTION.TPK"), "new collection");
+  EXPECT_EQ(fileNames(driveA() / "old"), std::vector<std::string>{"COLLECTION.TPK"});
+}
+
+TEST_F(FolderDrivesTest, ALinkLeadingOutOfTheDriveFolderIsNotFollowed) {
+  FolderDrives drives = drivesWith();
+  writeBytes(data.path() / "home" / ".bashrc", "the user's own");
+  writeBytes(driveA() / "MTOT.MAX", " 50 \r\n");
+  struct Case {
+    const char* what;
+    fs::path link;
+  } cases[] = {{"an absolute link", data.path() / "home" / ".bashrc"},
+               {"a relative link", "../../home/.bashrc"},
+               {"a link through a link inside", "inside"},
+               {"a link to the folder itself", "."}};
+  fs::create_symlink("../../home/.bashrc", driveA() / "inside");
+  for (const Case& c : cases) {
+    fs::remove(driveA() / "MOVIES.TPK");
+    fs::create_symlink(c.link, driveA() / "MOVIES.TPK");
+    const std::vector<std::string> before = fileNames(driveA());
+    for (int write = 0; write < 2; ++write) {
+      try {
+        if (write == 0) {
+          drives.readFile('A', "MOVIES.TPK", std::string::npos);
+        } else {
+          save(drives, 'A', "MOVIES.TPK", "overwritten");
+        }
+        ADD_FAILURE() << c.what << " was followed";
+      } catch (const ForeignLink& refused) {
+        EXPECT_EQ(refused.link(), (driveA() / "MOVIES.TPK").string()) << c.what;
+        const fs::path expected = std::string(c.what) == "a link to the folder itself"
+                                      ? fs::canonical(driveA())
+                                      : fs::canonical(data.path() / "home" / ".bashrc");
+        EXPECT_EQ(refused.target(), expected.string()) << c.what;
+      }
+    }
+    EXPECT_EQ(readBytes(data.path() / "home" / ".bashrc"), "the user's own") << c.what;
+    EXPECT_EQ(fileNames(driveA()), before) << c.what;
+  }
+}
+
+TEST_F(FolderDrivesTest, ADriveFolderThatIsALinkKeepsWorking) {
+  writeBytes(data.path() / "stick" / "MOVIES.TPK", "on the stick");
+  fs::create_directories(driveA().parent_path());
+  fs::create_symlink(data.path() / "stick", driveA());
+  fs::create_symlink(data.path() / "stick", floppy());
+  FolderDrives drives = drivesWith();
+  for (char drive : {'A', 'B'}) {
+    EXPECT_EQ(drives.readFile(drive, "MOVIES.TPK", std::string::npos), "on the stick");
+  }
+  save(drives, 'A', "MOVIES.TPK", "saved");
+  EXPECT_EQ(readBytes(data.path() / "stick" / "MOVIES.TPK"), "saved");
+  EXPECT_TRUE(fs::is_symlink(driveA()));
+}
+
+TEST_F(FolderDrivesTest, ADanglingLinkIsADriveNotReady) {
+  FolderDrives drives = drivesWith();
+  // A data file that leads to a stick that is not plugged in.
+  fs::create_directories(driveA());
+  fs::create_symlink(data.path() / "stick" / "MOVIES.TPK", driveA() / "MOVIES.TPK");
+  EXPECT_EQ(errorOf([&] { drives.readFile('A', "MOVIES.TPK", std::string::npos); }), 71);
+  EXPECT_EQ(errorOf([&] { drives.openForWriting('A', "MOVIES.TPK"); }), 71);
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"MOVIES.TPK"});
+  EXPECT_FALSE(fs::exists(data.path() / "stick"));
+
+  // A drive folder that is such a link, under the data folder or mapped.
+  fs::remove_all(driveA());
+  fs::create_symlink(data.path() / "stick", driveA());
+  fs::create_symlink(data.path() / "stick", floppy());
+  for (char drive : {'A', 'B'}) {
+    EXPECT_EQ(errorOf([&] { drives.readFile(drive, "MTOT.MAX", std::string::npos); }), 71) << drive;
+    EXPECT_EQ(errorOf([&] { drives.openForWriting(drive, "MTOT.MAX"); }), 71) << drive;
+  }
+  EXPECT_FALSE(fs::exists(data.path() / "stick"));
+}
+
+TEST_F(FolderDrivesTest, RootSavingAUsersFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+  FolderDrives drives = drivesWith();
+  writeBytes(driveA() / "MOVIES.TPK", "the user's");
+  fs::permissions(driveA() / "MOVIES.TPK", fs::perms(0640));
+  ASSERT_EQ(chown((driveA() / "MOVIES.TPK").c_str(), 4321, 8765), 0);
+  save(drives, 'A', "MOVIES.TPK", "saved by root");
+  struct stat status {};
+  ASSERT_EQ(stat((driveA() / "MOVIES.TPK").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4321u);
+  EXPECT_EQ(status.st_gid, 8765u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "saved by root");
+}
+
+TEST_F(FolderDrivesTest, AProcessHoldsItsDriveUntilItEndsAndOthersRunBesideIt) {
+  writeBytes(driveA() / "MTOT.MAX", " 50 \r\n");
+  writeBytes(floppy() / "MTOT.MAX", " 60 \r\n");
+  int started[2];
+  int release[2];
+  ASSERT_EQ(pipe(started), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // The first copy: reading its capacity takes drive A:, for as long as it runs.
+    FolderDrives drives = drivesWith();
+    drives.readFile('A', "MTOT.MAX", std::string::npos);
+    char byte = 'x';
+    if (write(started[1], &byte, 1) != 1) _exit(1);
+    if (read(release[0], &byte, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(started[0], &byte, 1), 1);
+
+  FolderDrives drives = drivesWith();
+  const DriveLock lock = drives.lockDrive('A');
+  EXPECT_EQ(lock.state, DriveLock::State::busy);
+  EXPECT_EQ(lock.holder, holder);
+  for (int write = 0; write < 2; ++write) {
+    try {
+      if (write == 0) {
+        drives.readFile('A', "MTOT.MAX", std::string::npos);
+      } else {
+        drives.openForWriting('A', "MTOT.MAX");
+      }
+      ADD_FAILURE() << "a drive held by another process was used";
+    } catch (const DriveInUse& inUse) {
+      EXPECT_EQ(inUse.drive(), 'A');
+      EXPECT_EQ(inUse.holder(), holder);
+      EXPECT_NE(std::string(inUse.what()).find(std::to_string(holder)), std::string::npos);
+    }
+  }
+  // The lock adds nothing to the drive; another drive is free.
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"MTOT.MAX"});
+  EXPECT_EQ(drives.readFile('B', "MTOT.MAX", std::string::npos), " 60 \r\n");
+  EXPECT_EQ(drives.lockDrive('B').state, DriveLock::State::held);
+
+  // However the holder ends (here killed), its lock ends with it.
+  kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_EQ(drives.lockDrive('A').state, DriveLock::State::held);
+  EXPECT_EQ(drives.readFile('A', "MTOT.MAX", std::string::npos), " 50 \r\n");
+  for (int* ends : {started, release}) {
+    close(ends[0]);
+    close(ends[1]);
+  }
+}
+
+TEST_F(FolderDrivesTest, ADriveWithoutItsFolderHasNothingToLock) {
+  FolderDrives drives = drivesWith();
+  EXPECT_EQ(drives.lockDrive('A').state, DriveLock::State::unavailable);
+  EXPECT_EQ(drives.lockDrive('B').state, DriveLock::State::unavailable);
+  EXPECT_FALSE(fs::exists(driveA()));
+  // The first write makes the folder and takes it before the file is written.
+  save(drives, 'A', "MTOT.MAX", " 50 \r\n");
+  EXPECT_EQ(drives.lockDrive('A').state, DriveLock::State::held);
 }
 
 TEST_F(FolderDrivesTest, WhatCannotBeReadOrWrittenIsRefused) {
