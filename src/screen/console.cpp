@@ -156,6 +156,25 @@ void Console::scrollRegion() {
   }
 }
 
+void Console::moveTo(Place place) {
+  row_ = place.row;
+  column_ = place.column;
+  pendingWrap_ = place.pendingWrap;
+}
+
+std::string Console::waitLineKey() {
+  presentWith(true, insertMode_);
+  return terminal_.waitKey();
+}
+
+void Console::flushKeys() {
+  terminal_.flushKeys();
+}
+
+void Console::putCell(int row, int column, std::uint8_t character) {
+  screen_.at(row, column) = Cell{character, attribute_};
+}
+
 std::string Console::pollKey() {
   return terminal_.pollKey();
 }

@@ -15,10 +15,11 @@
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "screen/colour_scheme.h"
+#include "screen/line_console.h"
 
 namespace marqueon {
 
-class Console {
+class Console final : public LineConsole {
  public:
   Console(Terminal& terminal, Clock& clock, Sound& sound);
 
@@ -37,11 +38,11 @@ class Console {
   void setColor(Colours colours) { setColor(colours.foreground, colours.background); }
   // Prints at the cursor with the fit test and the wrapping rules, then a line
   // end when lineEnd is set.
-  void printText(std::string_view text, bool lineEnd);
+  void printText(std::string_view text, bool lineEnd) override;
   // Prints numberText(value) as one text.
   void printNumber(int value, bool lineEnd);
   // One line end: column 1, next row; scrolls rows 1-24 on row 24 and 25.
-  void lineEnd();
+  void lineEnd() override;
 
   // The next waiting key text without waiting ("" when none).
   std::string pollKey();
@@ -55,13 +56,13 @@ class Console {
   // sounds. Duration in clock ticks (18.2 a second); 0 stops any tone at once.
   void playTone(int frequency, double duration);
   // Waits until no tone sounds, then the console bell.
-  void beep();
+  void beep() override;
   // Waits until the tone that sounds has ended (used before the program ends).
   void waitForTone();
 
   // Shows the screen on the terminal now (the console does this itself before
   // every wait).
-  void present();
+  void present() override;
 
   int cursorRow() const { return row_; }
   // 1-80; while pendingWrap is set the cursor counts as standing beyond 80.
@@ -69,21 +70,24 @@ class Console {
   bool pendingWrap() const { return pendingWrap_; }
   bool cursorVisible() const { return cursorVisible_; }
   std::uint8_t attribute() const { return attribute_; }
-  bool insertMode() const { return insertMode_; }
+  bool insertMode() const override { return insertMode_; }
   // How many times rows 1-24 have scrolled since the console was built.
   long scrollCount() const { return scrollCount_; }
 
  private:
-  friend class LineEditor;  // the line editor echoes, scrolls and moves the cursor
-
-  static constexpr int kLastScrollRow = 24;  // rows 1-24 scroll; row 25 never moves
+  // What only the line editor uses, through LineConsole.
+  Place place() const override { return Place{row_, column_, pendingWrap_}; }
+  void moveTo(Place place) override;
+  void setInsertMode(bool insert) override { insertMode_ = insert; }
+  std::string waitLineKey() override;
+  void flushKeys() override;
+  void putCell(int row, int column, std::uint8_t character) override;
+  void scrollRegion() override;
 
   // One printable character at the cursor in the current attribute.
   void putCharacter(std::uint8_t character);
   // Bell, tab, line feed, home, clear screen and the four cursor moves.
   void controlCode(std::uint8_t code);
-  // Rows 1-24 move up one; row 24 becomes blank in the current attribute.
-  void scrollRegion();
   // Shows the screen with the cursor in the given form.
   void presentWith(bool visible, bool insertShape);
 

@@ -113,23 +113,23 @@ EditKey classifyEditKey(const std::string& key) {
   return action(EditAction::kRefuse);
 }
 
-LineEditor::LineEditor(Console& console) : console_(console) {}
+LineEditor::LineEditor(LineConsole& console) : console_(console) {}
 
 std::string LineEditor::run() {
   // An input that starts beyond column 80 begins on the next row, which it
   // reaches (and, on rows 24 and 25, scrolls to) with its first character.
-  offset_ = console_.pendingWrap_ ? kRowCells : static_cast<std::size_t>(console_.column_ - 1);
-  segmentRows_ = {console_.row_};
-  console_.insertMode_ = false;
+  const LineConsole::Place start = console_.place();
+  offset_ = start.pendingWrap ? kRowCells : static_cast<std::size_t>(start.column - 1);
+  segmentRows_ = {start.row};
+  console_.setInsertMode(false);
   for (;;) {
     moveCursorTo(position_);
-    console_.presentWith(true, console_.insertMode_);
-    const std::string key = console_.terminal_.waitKey();
+    const std::string key = console_.waitLineKey();
     const EditKey edit = classifyEditKey(key);
     if (edit.action == EditAction::kFinish) break;
     handle(edit);
   }
-  console_.insertMode_ = false;
+  console_.setInsertMode(false);
   // The line end is performed from where the cursor stands, inside the text
   // or after it: a long text whose cursor went back up a row scrolls nothing.
   console_.lineEnd();
@@ -146,7 +146,7 @@ void LineEditor::handle(const EditKey& key) {
     case EditAction::kWordRight:
     case EditAction::kDeleteToEnd:
     case EditAction::kDeleteLine:
-      console_.insertMode_ = false;
+      console_.setInsertMode(false);
       break;
     default:
       break;
@@ -212,7 +212,7 @@ void LineEditor::handle(const EditKey& key) {
       break;
     }
     case EditAction::kToggleInsert:
-      console_.insertMode_ = !console_.insertMode_;
+      console_.setInsertMode(!console_.insertMode());
       break;
     case EditAction::kBreak:
       breakInput();
@@ -228,7 +228,7 @@ void LineEditor::handle(const EditKey& key) {
 
 bool LineEditor::enter(std::uint8_t character) {
   const char c = static_cast<char>(character);
-  if (console_.insertMode_) {
+  if (console_.insertMode()) {
     if (text_.size() >= kMaxLength) {
       refuse();
       return false;
@@ -271,7 +271,7 @@ void LineEditor::drawCell(std::size_t index, std::uint8_t character) {
   const int row = rowOfSegment(cell / kRowCells);
   if (row < 1) return;  // scrolled off the top
   const int column = static_cast<int>(cell % kRowCells) + 1;
-  console_.screen_.at(row, column) = Cell{character, console_.attribute_};
+  console_.putCell(row, column, character);
 }
 
 int LineEditor::rowOfSegment(std::size_t segment) {
@@ -279,14 +279,14 @@ int LineEditor::rowOfSegment(std::size_t segment) {
     // The next row is reached with a line end from the row before: rows 24
     // and 25 scroll rows 1-24 and continue on row 24.
     const int last = segmentRows_.back();
-    if (last < Console::kLastScrollRow) {
+    if (last < LineConsole::kLastScrollRow) {
       segmentRows_.push_back(last + 1);
     } else {
       console_.scrollRegion();
       for (int& row : segmentRows_) {
-        if (row <= Console::kLastScrollRow) --row;
+        if (row <= LineConsole::kLastScrollRow) --row;
       }
-      segmentRows_.push_back(Console::kLastScrollRow);
+      segmentRows_.push_back(LineConsole::kLastScrollRow);
     }
   }
   return segmentRows_[segment];
@@ -304,9 +304,7 @@ LineEditor::Place LineEditor::placeOf(std::size_t index) const {
 
 void LineEditor::moveCursorTo(std::size_t index) {
   const Place place = placeOf(index);
-  console_.row_ = std::max(place.row, 1);
-  console_.column_ = place.column;
-  console_.pendingWrap_ = place.pendingWrap;
+  console_.moveTo(LineConsole::Place{std::max(place.row, 1), place.column, place.pendingWrap});
 }
 
 void LineEditor::refuse() {
@@ -314,8 +312,8 @@ void LineEditor::refuse() {
 }
 
 void LineEditor::breakInput() {
-  console_.terminal_.flushKeys();
-  console_.insertMode_ = false;
+  console_.flushKeys();
+  console_.setInsertMode(false);
   moveCursorTo(text_.size());
   console_.printText("*Break*", true);
   console_.present();

@@ -12,7 +12,7 @@
 
 namespace marqueon {
 
-class Console;
+class LineConsole;
 
 // What a key does in the line editor.
 enum class EditAction {
@@ -47,7 +47,7 @@ class LineEditor {
  public:
   static constexpr std::size_t kMaxLength = 255;
 
-  explicit LineEditor(Console& console);
+  explicit LineEditor(LineConsole& console);
   // Reads keys until Enter and returns the text; the cursor ends in column 1
   // of the row after the one it stood on at Enter. Ctrl+C shows "*Break*" and throws ProgramExit.
   std::string run();
@@ -70,7 +70,7 @@ class LineEditor {
   void refuse();
   void breakInput();
 
-  Console& console_;
+  LineConsole& console_;
   std::string text_;
   std::size_t position_ = 0;
   // Cells from the start of the first row's segment to the text's first
