@@ -52,7 +52,7 @@ const std::vector<KeyCapability>& keyCapabilities() {
         {"kcuf1", kRight},   {"khome", kHome},          {"kend", kEnd},
         {"kpp", kPageUp},    {"knp", kPageDown},        {"kich1", kInsert},
         {"kdch1", kDelete},  {"kLFT5", kCtrlLeft},      {"kRIT5", kCtrlRight},
-        {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome},      {"kent", "\r"},
+        {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome},      {"kent", keys::kEnter},
         {"kcbt", kShiftTab}, {"kf11", functionKey(11)}, {"kf12", functionKey(12)},
     };
     list.push_back({"kUP5", kCtrlUp});
@@ -87,7 +87,7 @@ std::vector<KeySequence> standardKeySequences() {
       {ss3 + "b", kCtrlDown},     {csi + "1;5F", kCtrlEnd},  {csi + "4;5~", kCtrlEnd},
       {csi + "8;5~", kCtrlEnd},   {csi + "8^", kCtrlEnd},    {csi + "1;5H", kCtrlHome},
       {csi + "1;5~", kCtrlHome},  {csi + "7;5~", kCtrlHome}, {csi + "7^", kCtrlHome},
-      {csi + "Z", kShiftTab},     {ss3 + "M", "\r"},         {ss3 + "j", "*"},
+      {csi + "Z", kShiftTab},     {ss3 + "M", keys::kEnter}, {ss3 + "j", "*"},
       {ss3 + "k", "+"},           {ss3 + "l", ","},          {ss3 + "m", "-"},
       {ss3 + "n", "."},           {ss3 + "o", "/"},          {ss3 + "X", "="},
   };
@@ -148,7 +148,7 @@ void KeyDecoder::expire(std::int64_t nowMicros) {
     const std::string* key = nullptr;
     const Match found = match(pending_, &key);
     if (pending_.size() == 1) {
-      emit("\x1b");
+      emit(keys::kEscape);
       pending_.clear();
     } else if (found == Match::complete || found == Match::completeAndPrefix) {
       emit(*key);
@@ -157,7 +157,7 @@ void KeyDecoder::expire(std::int64_t nowMicros) {
       emit(extended(altScanCode(pending_[1])));  // Alt+O, which could have begun a sequence
       pending_.clear();
     } else if (pending_.size() == 2) {
-      emit("\x1b");  // Escape, then the character typed after it
+      emit(keys::kEscape);  // Escape, then the character typed after it
       pending_.erase(0, 1);
     } else {
       pending_.clear();  // a sequence cut short: no key
@@ -194,7 +194,7 @@ void KeyDecoder::process() {
       if (!processUtf8()) return;
     } else {
       if (first == 0x7F) {
-        emit("\b");  // the Backspace key of most terminals
+        emit(keys::kBackspace);  // the Backspace key of most terminals
       } else if (first == 0) {
         emit(extended(3));  // Ctrl+@, as the PC's Ctrl+2
       } else {
@@ -239,7 +239,7 @@ bool KeyDecoder::processEscape() {
     pending_.clear();
     return true;
   }
-  emit("\x1b");
+  emit(keys::kEscape);
   pending_.erase(0, 1);
   return true;
 }
