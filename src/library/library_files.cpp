@@ -169,21 +169,24 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
 }
 
 void writeCollectionFile(MovieLibrary& library, const DataFiles& files) {
-  std::unique_ptr<WritableFile> file = openForWritingGuarded(files, kCollectionFileName);
-  // The count line always agrees with the record lines that follow it.
+  // The whole file is made in memory and written at once: a failure, and the
+  // retry after it, concern the whole new file, which reaches the file's name
+  // only when it is closed.
   int unmarked = 0;
   for (int position = 1; position <= library.totalCount; ++position) {
     if (!isDeleted(library.at(position))) ++unmarked;
   }
-  writeGuarded(files, *file, numberLine(unmarked));
-  std::string line;
+  // The count line always agrees with the record lines that follow it.
+  std::string bytes = numberLine(unmarked);
+  bytes.reserve(bytes.size() + static_cast<std::size_t>(unmarked) * (MovieRecord::kLength + 2));
   for (int position = 1; position <= library.totalCount; ++position) {
     const MovieRecord& record = library.at(position);
     if (isDeleted(record)) continue;
-    line.assign(record.text());
-    line += "\r\n";
-    writeGuarded(files, *file, line);
+    bytes += record.text();
+    bytes += "\r\n";
   }
+  std::unique_ptr<WritableFile> file = openForWritingGuarded(files, kCollectionFileName);
+  writeGuarded(files, *file, bytes);
   library.compact();
   closeGuarded(files, *file);
 }

@@ -4,8 +4,8 @@
 //
 // Every file operation runs guarded (see runtime_error.h): a failure goes to
 // the recovery, which repairs what it can, and then that one operation (one
-// open, one number read, one line read, one line written, one close) runs
-// again.
+// open, one number read, one line read, one write of a whole file, one close)
+// runs again.
 #pragma once
 
 #include <stdexcept>
@@ -61,8 +61,9 @@ void readCapacityFile(MovieLibrary& library, const DataFiles& files);
 // read whole.
 void readCollectionFile(MovieLibrary& library, const DataFiles& files);
 
-// Writes MOVIES.TPK from the list (liveCount, then every unmarked record) and
-// compacts the list, which then equals the file.
+// Writes MOVIES.TPK from the list (liveCount, then every unmarked record) in
+// one write of the whole file, and compacts the list, which then equals the
+// file.
 void writeCollectionFile(MovieLibrary& library, const DataFiles& files);
 
 // Creates MTOT.MAX holding the capacity (the first run).

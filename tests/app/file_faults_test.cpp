@@ -96,9 +96,8 @@ TEST(FileFaults, EveryCallOfAStartUpAndASaveFailsInTurnAndTheFileIsOldOrNewWhole
   const std::vector<std::string> startUp = cleanCalls({});
   const std::vector<std::string> withSave = cleanCalls({"3", "1"});  // sort by tape number
   ASSERT_EQ(startUp, (std::vector<std::string>{"read MTOT.MAX", "read MOVIES.TPK"}));
-  ASSERT_EQ(withSave,
-            (std::vector<std::string>{"read MTOT.MAX", "read MOVIES.TPK", "open MOVIES.TPK",
-                                      "write 5", "write 82", "write 82", "write 82", "close"}));
+  ASSERT_EQ(withSave, (std::vector<std::string>{"read MTOT.MAX", "read MOVIES.TPK",
+                                                "open MOVIES.TPK", "write 251", "close"}));
   const std::string oldFile = collectionFile(kOld);
   const std::string newFile = collectionFile(kNew);
 

@@ -367,11 +367,9 @@ struct SaveStep {
   FaultOperation operation;
   int occurrence;
 };
-const SaveStep kSaveSteps[] = {{FaultOperation::openForWriting, 1},
-                               {FaultOperation::write, 1},
-                               {FaultOperation::write, 2},
-                               {FaultOperation::write, 3},
-                               {FaultOperation::close, 1}};
+// Every step of a save: the open, the one write of the whole file, the close.
+const SaveStep kSaveSteps[] = {
+    {FaultOperation::openForWriting, 1}, {FaultOperation::write, 1}, {FaultOperation::close, 1}};
 const int kErrorNumbers[] = {71, 61, 70, 72};
 
 TEST_F(LibraryFiles, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
@@ -417,12 +415,13 @@ TEST_F(LibraryFiles, ASaveRetriedAfterAFailureAtAnyStepWritesTheExactFile) {
 
 TEST_F(LibraryFiles, OnlyTheFailedOperationRunsAgain) {
   given("MOVIES.TPK", testing::collectionFile({record("9", "Old")}));
-  faults.failAt(FaultOperation::write, 2, 71);
+  faults.failAt(FaultOperation::write, 1, 71);
   MovieLibrary library = libraryOf({record("1", "A"), record("2", "B")});
   RecordingRecovery recovery;
   writeCollectionFile(library, files(&recovery));
-  EXPECT_EQ(faults.log(), (std::vector<std::string>{"open MOVIES.TPK", "write 5", "write 82 failed",
-                                                    "write 82", "write 82", "close"}));
+  // The count line and the two record lines, 5 + 2 x 82 bytes, in one write.
+  EXPECT_EQ(faults.log(), (std::vector<std::string>{"open MOVIES.TPK", "write 169 failed",
+                                                    "write 169", "close"}));
 
   // The reads too: the open is made again, and nothing else.
   faults.failAt(FaultOperation::readFile, faults.succeeded(FaultOperation::readFile) + 1, 71);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/app_harness.h"
 #include "support/fault_drives.h"
 #include "support/scenario.h"
 
@@ -37,25 +38,19 @@ TEST(SaveFaults, WhileTheDriveIsNotReadyTheOldCollectionStaysWhole) {
 }
 
 TEST(SaveFaults, AfterTheDriveIsReadyAgainTheSaveEndsWithTheWholeFile) {
-  // The drive fails at the open, at the count line, at a record line or at the close.
-  struct Step {
-    FaultOperation operation;
-    int occurrence;
-  } steps[] = {{FaultOperation::openForWriting, 1},
-               {FaultOperation::write, 1},
-               {FaultOperation::write, 3},
-               {FaultOperation::close, 1}};
-  for (const Step& step : steps) {
+  // The drive fails at the open, at the write of the whole file or at the close.
+  for (FaultOperation operation :
+       {FaultOperation::openForWriting, FaultOperation::write, FaultOperation::close}) {
     Scenario s;
     s.givenCollection(50, kUnsorted);
     testing::FaultDrives& faults = s.injectFaults();
-    faults.failAt(step.operation, step.occurrence, 71);
+    faults.failAt(operation, 1, 71);
     s.terminal.type("31 ");  // sort by tape number; a key when asked for the disk
     EXPECT_EQ(s.run("A"), std::nullopt);
-    EXPECT_EQ(faults.failed(), 1) << testing::nameOf(step.operation);
-    EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kSorted)) << testing::nameOf(step.operation);
+    EXPECT_EQ(faults.failed(), 1) << testing::nameOf(operation);
+    EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kSorted)) << testing::nameOf(operation);
     EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
-    EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << testing::nameOf(step.operation);
+    EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << testing::nameOf(operation);
   }
 }
 
@@ -76,6 +71,39 @@ TEST(SaveFaults, AFileSizeLimitIsAFullDiskWithItsChoice) {
   EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(s.text(25, 1, 43), "Error 61: Disk full.  R to retry, Q to quit");
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kUnsorted));
+}
+
+TEST(SaveFaults, AWriteCutShortByAFullDiskIsMadeAgainWholeAfterR) {
+  // The new file may grow to 100 bytes, so the one write of the whole file
+  // (251 bytes) stops part way, as on a full disk; the limit is lifted when
+  // the user answers.
+  testing::RigScenario s;
+  s.givenCollection(50, kUnsorted);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  std::string asked;
+  s.hooked.onKey = [&](int taken) {
+    if (taken != 3) return;
+    asked = s.row(25);
+    setrlimit(RLIMIT_FSIZE, &saved);
+  };
+  rlimit limit = saved;
+  limit.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  s.terminal.type("31r");  // sort by tape number; R when the disk is full
+  const auto code = s.run("A");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(code, std::nullopt);
+  EXPECT_EQ(asked.substr(0, 43), "Error 61: Disk full.  R to retry, Q to quit");
+  EXPECT_EQ(s.faulty->log(),
+            (std::vector<std::string>{"read MTOT.MAX", "read MOVIES.TPK", "open MOVIES.TPK",
+                                      "write 251 error 61", "write 251", "close"}));
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kSorted));
+  EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+  EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ");
 }
 
 }  // namespace
