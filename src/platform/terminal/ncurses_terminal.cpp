@@ -20,8 +20,9 @@
 #include "platform/code_page_437.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/screen_diff.h"
 #include "platform/terminal/screen_reprint.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_type.h"
 #include "platform/terminal/write_all.h"
@@ -71,9 +72,21 @@ std::vector<KeySequence> keySequencesOfTerminal() {
 
 enum class CursorLook { unknown, hidden, underline, block };
 
+// The terminal's description for the writer; a line feed that the terminal's
+// output settings turn into a new line does not only move down.
+TerminalCapabilities writerCapabilities(int outputFd) {
+  TerminalCapabilities capabilities = currentTerminalCapabilities();
+  termios modes{};
+  if (capabilities.cursorDown == "\n" && (::tcgetattr(outputFd, &modes) != 0 ||
+                                          ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR)))) {
+    capabilities.cursorDown.clear();
+  }
+  return capabilities;
+}
+
 }  // namespace
 
-struct NcursesTerminal::State : CellSink {
+struct NcursesTerminal::State {
   int inputFd = 0;
   int outputFd = 1;
   FILE* in = nullptr;
@@ -81,8 +94,8 @@ struct NcursesTerminal::State : CellSink {
   SCREEN* screen = nullptr;
   ColourDepth depth = ColourDepth::none;
   KeyDecoder decoder;
-  SystemClock clock;  // the times the decoder's Escape wait is measured in
-  ScreenDiff diff;
+  SystemClock clock;                   // the times the decoder's Escape wait is measured in
+  std::optional<ScreenWriter> writer;  // the screen's cells; ncurses draws only the notice
   TextScreen latest;
   CursorView latestCursor;
   bool haveLatest = false;
@@ -92,37 +105,6 @@ struct NcursesTerminal::State : CellSink {
   std::string hideCursor, showCursor, strongCursor, shapeFormat;
 
   explicit State(std::vector<KeySequence> sequences) : decoder(std::move(sequences)) {}
-
-  void putCell(int row, int column, const Cell& cell) override {
-    const CellStyle style = styleOf(cell.attribute, depth);
-    attr_t attributes = A_NORMAL;
-    if (style.bold) attributes |= A_BOLD;
-    if (style.blink) attributes |= A_BLINK;
-    if (style.reverse) attributes |= A_REVERSE;
-    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.character)), L'\0'};
-    cchar_t wide{};
-    setcchar(&wide, text, attributes, colourPair(cell.attribute), nullptr);
-    mvwadd_wchnstr(stdscr, row - 1, column - 1, &wide, 1);
-  }
-
-  // Pair 0 is light grey on black, the colours of most of the program's cells;
-  // every other foreground and background has a pair of its own.
-  static short pairNumber(int foreground, int background, int foregrounds) {
-    return static_cast<short>((background * foregrounds + foreground) ^ 7);
-  }
-
-  short colourPair(std::uint8_t attribute) const {
-    const int foreground = attribute & 15, background = (attribute >> 4) & 7;
-    switch (depth) {
-      case ColourDepth::sixteen:
-        return pairNumber(foreground, background, 16);
-      case ColourDepth::eight:
-        return pairNumber(foreground & 7, background, 8);
-      case ColourDepth::none:
-        break;
-    }
-    return 0;
-  }
 
   void setUpColours() {
     if (!has_colors() || start_color() == ERR) return;
@@ -134,15 +116,6 @@ struct NcursesTerminal::State : CellSink {
       return;
     }
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    const int foregrounds = depth == ColourDepth::sixteen ? 16 : 8;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const short pair = pairNumber(foreground, background, foregrounds);
-        if (pair == 0) continue;
-        init_pair(pair, static_cast<short>(terminalColour(foreground)),
-                  static_cast<short>(terminalColour(background)));
-      }
-    }
   }
 
   CursorLook lookOf(const CursorView& cursor) const {
@@ -169,6 +142,10 @@ struct NcursesTerminal::State : CellSink {
   bool fits() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns; }
 
   void showNotice() {
+    if (!tooSmall) {  // ncurses draws over the writer's cells: from a clear screen
+      writeAll(outputFd, writer->release());
+      clearok(curscr, TRUE);
+    }
     werase(stdscr);
     const std::string lines[] = {
         "This program needs a terminal of 80 columns and 25 lines.",
@@ -188,7 +165,7 @@ struct NcursesTerminal::State : CellSink {
     wnoutrefresh(stdscr);
     doupdate();
     tooSmall = true;
-    diff.invalidate();
+    writer->invalidate();
   }
 
   void render() {
@@ -199,16 +176,15 @@ struct NcursesTerminal::State : CellSink {
     if (tooSmall) {
       tooSmall = false;
       werase(stdscr);
-      diff.invalidate();
+      writer->invalidate();
     }
-    diff.update(latest, *this);
     const CursorLook look = lookOf(latestCursor);
     const bool lookChanged = look != shownLook;
-    if (lookChanged && look == CursorLook::hidden) writeAll(outputFd, cursorBytes(look));
-    wmove(stdscr, latestCursor.row - 1, latestCursor.column - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (lookChanged && look != CursorLook::hidden) writeAll(outputFd, cursorBytes(look));
+    std::string bytes;
+    if (lookChanged && look == CursorLook::hidden) bytes = cursorBytes(look);
+    bytes += writer->update(latest, latestCursor.row, latestCursor.column);
+    if (lookChanged && look != CursorLook::hidden) bytes += cursorBytes(look);
+    writeAll(outputFd, bytes);
     shownLook = look;
   }
 
@@ -222,7 +198,7 @@ struct NcursesTerminal::State : CellSink {
     }
     werase(stdscr);
     clearok(curscr, TRUE);
-    diff.invalidate();
+    writer->invalidate();
     if (haveLatest) {
       render();
     } else if (!fits()) {
@@ -323,6 +299,12 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     typeahead(-1);  // a present always draws the whole change, even with keys waiting
     scrollok(stdscr, FALSE);
     s.setUpColours();
+    s.writer.emplace(writerCapabilities(outputFd), s.depth);
+    // What ncurses has to send on starting goes out now, before the writer's
+    // bytes; ncurses draws nothing itself until the notice.
+    clearok(curscr, FALSE);
+    wnoutrefresh(stdscr);
+    doupdate();
     s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {

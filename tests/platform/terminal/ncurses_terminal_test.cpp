@@ -151,18 +151,15 @@ TEST_F(RealTerminal, PresentSendsOnlyWhatChanged) {
   TextScreen screen = greetingScreen();
   terminal.present(screen, {});
   const std::string first = pty_.waitFor("Hello");
-  EXPECT_NE(first.find("\x1b[93m"), std::string::npos);      // yellow
-  EXPECT_NE(first.find("\x1b[44m"), std::string::npos);      // on blue
+  EXPECT_NE(first.find("\x1b[93;44m"), std::string::npos);   // yellow on blue
   EXPECT_NE(first.find("\xe2\x95\x94"), std::string::npos);  // ╔ as UTF-8
 
   pty_.clear();
   terminal.present(screen, {});  // nothing changed
   screen.at(1, 1).character = 'J';
   terminal.present(screen, {});
-  const std::string update = pty_.waitFor("J");
-  EXPECT_NE(update.find('J'), std::string::npos);
-  EXPECT_EQ(update.find("ello"), std::string::npos);
-  EXPECT_LT(update.size(), 48u) << update;  // one cell with its colours
+  // The one cell with its colours, the cursor back on it; no reset after it.
+  EXPECT_EQ(pty_.waitFor("J\b"), "\x1b[93;44mJ\b");
 }
 
 TEST_F(RealTerminal, TheCursorShowsOnlyWhenAskedWithItsShape) {

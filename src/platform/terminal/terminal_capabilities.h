@@ -1,0 +1,61 @@
+// The parts of a terminal description that the screen writer draws with, read
+// from the terminfo database: cursor motion, erasing, renditions and colours.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace marqueon {
+
+struct TerminalCapabilities {
+  // Cursor motion; the parameterised ones as formats (see parameterised()).
+  std::string cursorAddress;   // cup: row, column from 0
+  std::string cursorHome;      // home
+  std::string columnAddress;   // hpa: column from 0
+  std::string rowAddress;      // vpa: row from 0
+  std::string carriageReturn;  // cr
+  std::string cursorLeft;      // cub1
+  std::string cursorRight;     // cuf1
+  std::string cursorDown;      // cud1
+  std::string cursorUp;        // cuu1
+  std::string cursorLeftBy;    // cub: count
+  std::string cursorRightBy;   // cuf: count
+  std::string cursorDownBy;    // cud: count
+  std::string cursorUpBy;      // cuu: count
+  // Erasing: the whole screen (cursor home after it), to the end of the line,
+  // a number of characters from the cursor (which stays).
+  std::string clearScreen;  // clear
+  std::string clearToEnd;   // el
+  std::string eraseChars;   // ech: count
+  // Renditions.
+  std::string allOff;            // sgr0
+  std::string boldOn;            // bold
+  std::string blinkOn;           // blink
+  std::string reverseOn;         // rev
+  std::string foreground;        // setaf: ANSI colour number
+  std::string background;        // setab: ANSI colour number
+  std::string oldForeground;     // setf: the older numbering, blue 1 and red 4
+  std::string oldBackground;     // setb
+  std::string originalColours;   // op
+  int colours = 0;               // colors (0: none)
+  bool backColourErase = false;  // bce: erased cells take the current background
+  bool moveInModes = false;      // msgr: moving the cursor keeps bold, blink, reverse
+  bool autoMargins = false;      // am: writing the last column wraps
+  bool lateWrap = false;         // xenl: ... only at the next character
+};
+
+// The description the curses library has loaded for its current terminal.
+TerminalCapabilities currentTerminalCapabilities();
+
+// The description of a terminal type, looked up without touching any terminal
+// (nullopt when the type is unknown). For tests and measurements.
+std::optional<TerminalCapabilities> capabilitiesOfType(const char* name);
+
+// A parameterised capability with its parameters filled in and its delays
+// (padding) left out: the terminals this program meets need none.
+std::string parameterised(const std::string& format, int first, int second = 0);
+
+// A capability's text with its delays left out.
+std::string withoutDelays(const std::string& text);
+
+}  // namespace marqueon

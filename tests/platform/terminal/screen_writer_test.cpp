@@ -1,0 +1,314 @@
+// The screen writer's bytes for known changes on fixed terminal descriptions,
+// and what a terminal that obeys them shows after many random changes.
+#include "platform/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/code_page_437.h"
+
+namespace marqueon {
+namespace {
+
+constexpr std::uint8_t kCyanOnBlue = 0x13;
+constexpr std::uint8_t kYellowOnRed = 0x4E;
+constexpr std::uint8_t kBlinkingWhiteOnBlue = 0x9F;
+
+TerminalCapabilities capabilities(const char* type) {
+  std::optional<TerminalCapabilities> found = capabilitiesOfType(type);
+  if (!found) throw std::runtime_error(std::string("no terminal description ") + type);
+  return *found;
+}
+
+TextScreen filled(std::uint8_t attribute) {
+  TextScreen screen;
+  for (int i = 0; i < TextScreen::kCells; ++i) screen.cell(i) = {' ', attribute};
+  return screen;
+}
+
+void write(TextScreen& screen, int row, int column, std::string_view text, std::uint8_t attribute) {
+  for (char c : text) screen.at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
+}
+
+struct Case {
+  const char* what;
+  const char* type;
+  // The screen shown before, with the cursor, and the change.
+  void (*before)(TextScreen&);
+  int beforeRow, beforeColumn;
+  void (*change)(TextScreen&);
+  int row, column;
+  std::string bytes;
+};
+
+void none(TextScreen&) {}
+
+TEST(ScreenWriter, SendsTheFewestBytesForEachKindOfChange) {
+  const std::vector<Case> cases = {
+      {"a typed character in the colours last used", "xterm-256color",
+       [](TextScreen& s) { write(s, 10, 20, "J", kYellowOnRed); }, 10, 21,
+       [](TextScreen& s) { write(s, 10, 21, "a", kYellowOnRed); }, 10, 22, "a"},
+      {"a typed character in other colours: one combined sequence", "xterm-256color", none, 10, 20,
+       [](TextScreen& s) { write(s, 10, 20, "J", kYellowOnRed); }, 10, 21, "\x1b[93;41mJ"},
+      {"the same on tmux", "tmux-256color", none, 10, 20,
+       [](TextScreen& s) { write(s, 10, 20, "J", kYellowOnRed); }, 10, 21, "\x1b[93;41mJ"},
+      {"a character deleted: back, a blank, back", "xterm-256color",
+       [](TextScreen& s) { write(s, 10, 20, "J", kCyanOnBlue); }, 10, 21,
+       [](TextScreen& s) { write(s, 10, 20, " ", kCyanOnBlue); }, 10, 20, "\b \b"},
+      {"far away: addressed there and back", "xterm-256color", none, 10, 20,
+       [](TextScreen& s) { write(s, 20, 5, "x", kCyanOnBlue); }, 10, 20, "\x1b[20;5Hx\x1b[10;20H"},
+      {"the start of the next row: return and line feed", "xterm-256color", none, 10, 20,
+       [](TextScreen& s) { write(s, 11, 1, "x", kCyanOnBlue); }, 11, 2, "\r\nx"},
+      {"a cell between two changes written again rather than passed", "xterm-256color",
+       [](TextScreen& s) { write(s, 5, 10, "abc", kCyanOnBlue); }, 5, 10,
+       [](TextScreen& s) {
+         write(s, 5, 10, "ABC", kCyanOnBlue), write(s, 5, 11, "b", kCyanOnBlue);
+       },
+       5, 13, "AbC"},
+      {"a gap in other colours passed with a move", "xterm-256color",
+       [](TextScreen& s) { write(s, 5, 10, "abc", kYellowOnRed); }, 5, 10,
+       [](TextScreen& s) { write(s, 5, 10, "A", kCyanOnBlue), write(s, 5, 12, "C", kCyanOnBlue); },
+       5, 13,
+       "\x1b[36;44mA\x1b[C"
+       "C"},
+      {"the rest of a row blanked: erased to its end", "xterm-256color",
+       [](TextScreen& s) { write(s, 12, 10, std::string(40, 'x'), kCyanOnBlue); }, 1, 1,
+       [](TextScreen& s) { write(s, 12, 10, std::string(40, ' '), kCyanOnBlue); }, 1, 1,
+       "\x1b[12;10H\x1b[K\x1b[H"},
+      {"blanks inside a row: erased without moving", "xterm-256color",
+       [](TextScreen& s) { write(s, 12, 10, std::string(40, 'x'), kCyanOnBlue); }, 12, 10,
+       [](TextScreen& s) { write(s, 12, 10, std::string(20, ' '), kCyanOnBlue); }, 12, 10,
+       "\x1b[20X"},
+      {"no background colour erase on tmux: the blanks are written", "tmux-256color",
+       [](TextScreen& s) { write(s, 12, 75, "xxxxxx", kCyanOnBlue); }, 12, 75,
+       [](TextScreen& s) { write(s, 12, 75, "      ", kCyanOnBlue); }, 12, 75, "      \x1b[12;75H"},
+      {"blink turned off: reset and both colours in one sequence", "xterm-256color",
+       [](TextScreen& s) { write(s, 3, 3, "!", kBlinkingWhiteOnBlue); }, 3, 4,
+       [](TextScreen& s) { write(s, 3, 4, "?", kCyanOnBlue); }, 3, 5, "\x1b(B\x1b[0;36;44m?"},
+      {"the same where the reset cannot be merged", "tmux-256color",
+       [](TextScreen& s) { write(s, 25, 80, "!", kBlinkingWhiteOnBlue); }, 25, 80,
+       [](TextScreen& s) { write(s, 25, 79, "?", kCyanOnBlue); }, 25, 80,
+       "\b\x1b[m\x0f\x1b[36;44m?"},
+      {"the last column: the cursor is addressed after it", "xterm-256color", none, 10, 80,
+       [](TextScreen& s) { write(s, 10, 80, "x", kCyanOnBlue); }, 10, 80, "x\x1b[10;80H"},
+      {"a box line as UTF-8", "xterm-256color", none, 7, 7,
+       [](TextScreen& s) {
+         s.at(7, 7) = {0xCD, kCyanOnBlue};
+       },
+       7, 7, "\xe2\x95\x90\b"},
+  };
+  for (const Case& test : cases) {
+    ScreenWriter writer(capabilities(test.type), ColourDepth::sixteen);
+    TextScreen screen = filled(kCyanOnBlue);
+    test.before(screen);
+    writer.update(screen, test.beforeRow, test.beforeColumn);
+    test.change(screen);
+    EXPECT_EQ(writer.update(screen, test.row, test.column), test.bytes) << test.what;
+  }
+}
+
+TEST(ScreenWriter, DrawsAnUnknownScreenFromAClearOneWhereErasingGivesItsBlanks) {
+  ScreenWriter xterm(capabilities("xterm-256color"), ColourDepth::sixteen);
+  TextScreen screen = filled(kCyanOnBlue);
+  EXPECT_EQ(xterm.update(screen, 1, 1), "\x1b(B\x1b[0;36;44m\x1b[H\x1b[2J");
+  EXPECT_EQ(xterm.update(screen, 1, 1), "");  // nothing changed, nothing sent
+
+  xterm.invalidate();  // a resize: drawn again, whole
+  EXPECT_EQ(xterm.update(screen, 2, 1), "\x1b(B\x1b[0;36;44m\x1b[H\x1b[2J\n");
+
+  // Without background colour erase every coloured cell is written.
+  ScreenWriter tmux(capabilities("tmux-256color"), ColourDepth::sixteen);
+  const std::string all = tmux.update(screen, 1, 1);
+  EXPECT_TRUE(all.starts_with("\x1b[H\x1b[m\x0f\x1b[36;44m" + std::string(80, ' '))) << all;
+  EXPECT_EQ(all.find("\x1b[J"), std::string::npos);
+
+  // With no colours at all the default blanks are erased there too; reverse
+  // video is written.
+  ScreenWriter mono(capabilities("tmux-256color"), ColourDepth::none);
+  TextScreen plain = filled(0x07);
+  plain.at(1, 1) = {' ', 0x70};
+  EXPECT_EQ(mono.update(plain, 1, 2), "\x1b[m\x0f\x1b[39;49m\x1b[H\x1b[J\x1b[7m ");
+  EXPECT_EQ(mono.release(), "\x1b[m\x0f\x1b[39;49m");
+}
+
+// A terminal that does what the writer's xterm-256color bytes say, for the
+// sequences it uses; anything else fails the test.
+class Emulator {
+ public:
+  struct Shown {
+    char32_t glyph = U' ';
+    CellStyle style{-1, -1, false, false, false};
+    bool operator==(const Shown&) const = default;
+  };
+
+  void feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if (c == 0x1b) {
+        i = escape(bytes, i);
+      } else if (c == '\r') {
+        column_ = 0, ++i;
+      } else if (c == '\n') {
+        ASSERT_LT(row_, 24) << "a line feed on the last row scrolls";
+        ++row_, ++i;
+      } else if (c == '\b') {
+        ASSERT_GT(column_, 0);
+        --column_, ++i;
+      } else {
+        ASSERT_GE(c, 0x20u) << "control " << int(c);
+        ASSERT_LT(column_, 80) << "a character past the last column wraps";
+        std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t glyph = length == 1 ? c : (c & (0xFF >> (length + 1)));
+        for (std::size_t k = 1; k < length; ++k) glyph = (glyph << 6) | (bytes[i + k] & 0x3F);
+        cells_[row_][column_] = {glyph, style_};
+        ++column_;
+        i += length;
+      }
+    }
+  }
+  const Shown& at(int row, int column) const { return cells_[row - 1][column - 1]; }
+  int row() const { return row_ + 1; }
+  int column() const { return column_ + 1; }
+
+ private:
+  std::size_t escape(const std::string& bytes, std::size_t i) {
+    if (bytes.compare(i, 3, "\x1b(B") == 0) return i + 3;
+    EXPECT_EQ(bytes[i + 1], '[') << bytes.substr(i, 8);
+    std::size_t end = i + 2;
+    std::vector<int> numbers{0};
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+      if (bytes[end] == ';') {
+        numbers.push_back(0);
+      } else {
+        numbers.back() = numbers.back() * 10 + (bytes[end] - '0');
+      }
+      ++end;
+    }
+    const char command = bytes[end];
+    const int n = std::max(numbers[0], 1);
+    switch (command) {
+      case 'H':
+        row_ = n - 1, column_ = numbers.size() > 1 ? std::max(numbers[1], 1) - 1 : 0;
+        break;
+      case 'G':
+        column_ = n - 1;
+        break;
+      case 'd':
+        row_ = n - 1;
+        break;
+      case 'A':
+        row_ -= n;
+        break;
+      case 'B':
+        row_ += n;
+        break;
+      case 'C':
+        column_ += n;
+        break;
+      case 'D':
+        column_ -= n;
+        break;
+      case 'K':
+        erase(row_, column_, 80 - column_);
+        break;
+      case 'X':
+        erase(row_, column_, n);
+        break;
+      case 'J':
+        EXPECT_EQ(numbers[0], 2);
+        for (int r = 0; r < 25; ++r) erase(r, 0, 80);
+        break;
+      case 'm':
+        for (int p : numbers) rendition(p);
+        break;
+      default:
+        ADD_FAILURE() << "sequence " << bytes.substr(i, end + 1 - i);
+    }
+    if (std::string_view("HGdABCD").find(command) != std::string_view::npos) {
+      EXPECT_TRUE(row_ >= 0 && row_ < 25 && column_ >= 0 && column_ < 80) << command;
+    }
+    return end + 1;
+  }
+  void erase(int row, int column, int count) {
+    for (int c = column; c < std::min(80, column + count); ++c) {
+      cells_[row][c] = {U' ', {-1, style_.background, false, false, false}};
+    }
+  }
+  void rendition(int p) {
+    if (p == 0) style_ = {-1, -1, false, false, false};
+    if (p == 1) style_.bold = true;
+    if (p == 5) style_.blink = true;
+    if (p == 7) style_.reverse = true;
+    if (p >= 30 && p <= 37) style_.foreground = p - 30;
+    if (p >= 90 && p <= 97) style_.foreground = p - 90 + 8;
+    if (p >= 40 && p <= 47) style_.background = p - 40;
+  }
+
+  Shown cells_[25][80];
+  int row_ = 0, column_ = 0;
+  CellStyle style_;
+};
+
+// What the emulator must show for the cell: the character and its style, a
+// blank by its background alone where erasing may have given it.
+void expectShows(const Emulator& terminal, const TextScreen& screen, int step) {
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      const CellStyle style = styleOf(cell.attribute, ColourDepth::sixteen);
+      const Emulator::Shown& shown = terminal.at(row, column);
+      ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.character)) << step << " " << row << "," << column;
+      if (shown.style.foreground < 0) {  // erased
+        ASSERT_EQ(shown.style.background, style.background) << step << " " << row << "," << column;
+        ASSERT_FALSE(style.blink) << step;
+      } else {
+        ASSERT_EQ(shown.style, style) << step << " " << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST(ScreenWriter, AnObedientTerminalShowsEveryScreenAfterRandomChanges) {
+  std::mt19937 random(20261224);
+  ScreenWriter writer(capabilities("xterm-256color"), ColourDepth::sixteen);
+  Emulator terminal;
+  terminal.feed("\x1b[0;37;45m\x1b[H\x1b[2Jgarbage");  // whatever was there
+  const std::uint8_t attributes[] = {0x13, 0x13, 0x13, 0x4E, 0x1E, 0x9F, 0x07, 0x70};
+  const std::uint8_t characters[] = {' ', ' ', ' ', 'a', 'Z', 0xCD, 0xB0, 0x00, 0xFF};
+  TextScreen screen = filled(kCyanOnBlue);
+  for (int step = 0; step < 300; ++step) {
+    // Now and then a new screen, else a few runs of cells.
+    const int runs = step % 25 == 0 ? 60 : 1 + static_cast<int>(random() % 4);
+    for (int run = 0; run < runs; ++run) {
+      const int start = static_cast<int>(random() % TextScreen::kCells);
+      const int length = 1 + static_cast<int>(random() % 60);
+      const std::uint8_t attribute = attributes[random() % std::size(attributes)];
+      for (int i = start; i < std::min(start + length, TextScreen::kCells); ++i) {
+        screen.cell(i) = {characters[random() % std::size(characters)], attribute};
+      }
+    }
+    if (step == 150) writer.invalidate(), terminal.feed("\x1b[H\x1b[2J");
+    const int row = 1 + static_cast<int>(random() % 25);
+    const int column = 1 + static_cast<int>(random() % 80);
+    terminal.feed(writer.update(screen, row, column));
+    ASSERT_EQ(terminal.row(), row) << step;
+    ASSERT_EQ(terminal.column(), column) << step;
+    expectShows(terminal, screen, step);
+  }
+}
+
+TEST(ScreenWriter, JoinsRenditionSequencesThatCanBeJoined) {
+  EXPECT_EQ(joinRenditions({"\x1b[93m", "\x1b[41m"}), "\x1b[93;41m");
+  EXPECT_EQ(joinRenditions({"\x1b(B\x1b[m", "\x1b[1m", "\x1b[36m"}), "\x1b(B\x1b[0;1;36m");
+  EXPECT_EQ(joinRenditions({"\x1b[m\x0f", "\x1b[36m", "\x1b[44m"}), "\x1b[m\x0f\x1b[36;44m");
+  EXPECT_EQ(joinRenditions({"\x1b[36m", "\x0e\x1b[1m"}), "\x1b[36m\x0e\x1b[1m");
+  EXPECT_EQ(withoutDelays("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
+  EXPECT_EQ(withoutDelays("\x1b[7m$<2/*>x$<y>"), "\x1b[7mx$<y>");
+}
+
+}  // namespace
+}  // namespace marqueon
