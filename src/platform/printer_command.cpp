@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/print_command_guard.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {
@@ -82,11 +83,10 @@ bool programFound(std::string_view program, std::string_view searchPath) {
   std::size_t start = 0;
   for (;;) {
     const auto end = searchPath.find(':', start);
-    const auto folder =
-        searchPath.substr(start, end == std::string_view::npos ? end : end - start);
+    const auto folder = searchPath.substr(start, end == std::string_view::npos ? end : end - start);
     // An empty entry of PATH names the current folder.
-    std::filesystem::path candidate = folder.empty() ? std::filesystem::path(".")
-                                                     : std::filesystem::path(folder);
+    std::filesystem::path candidate =
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     candidate /= program;
     if (executable(candidate.string())) return true;
     if (end == std::string_view::npos) return false;
@@ -159,6 +159,7 @@ void CommandPrinter::startRun() {
     throw RuntimeError(kDeviceIOError, "cannot start /bin/sh: " + systemErrorText(error));
   }
   process_ = process;
+  print_command_guard::watch(process_);
   input_ = ends[1];
   ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
   if (failed_ && !listing_.empty()) {
@@ -175,22 +176,28 @@ void CommandPrinter::startRun() {
 }
 
 void CommandPrinter::stopRun() {
-  closeInput();
-  if (process_ < 0) return;
-  int status = 0;
-  if (::waitpid(process_, &status, WNOHANG) == 0) {
-    ::kill(-process_, SIGTERM);
-    const auto deadline = SteadyClock::now() + kStopGrace;
-    while (::waitpid(process_, &status, WNOHANG) == 0) {
-      if (SteadyClock::now() >= deadline) {
-        ::kill(-process_, SIGKILL);
-        ::waitpid(process_, &status, 0);
-        break;
+  // The command is stopped before its input closes: a spooler takes the end
+  // of its input for the end of the job and would print the part it has.
+  if (process_ >= 0) {
+    int status = 0;
+    if (::waitpid(process_, &status, WNOHANG) == 0) {
+      ::kill(-process_, SIGTERM);
+      const auto deadline = SteadyClock::now() + kStopGrace;
+      while (::waitpid(process_, &status, WNOHANG) == 0) {
+        if (SteadyClock::now() >= deadline) {
+          ::kill(-process_, SIGKILL);
+          ::waitpid(process_, &status, 0);
+          break;
+        }
+        std::this_thread::sleep_for(kPollStep);
       }
-      std::this_thread::sleep_for(kPollStep);
     }
+    // Whatever of its pipeline outlived the shell goes too.
+    ::kill(-process_, SIGKILL);
+    print_command_guard::release();
+    process_ = -1;
   }
-  process_ = -1;
+  closeInput();
 }
 
 void CommandPrinter::failRun(std::string why) {
@@ -199,6 +206,7 @@ void CommandPrinter::failRun(std::string why) {
   int status = 0;
   if (process_ > 0 && ::waitpid(process_, &status, WNOHANG) == process_) {
     how = describeStatus(status);
+    print_command_guard::release();
     process_ = -1;
   }
   stopRun();
@@ -247,6 +255,9 @@ void CommandPrinter::endListing() {
       }
       std::this_thread::sleep_for(kPollStep);
     }
+    // The command has the whole listing: from here on its end of input is the
+    // end of a whole job, which must print even if this program ends now.
+    print_command_guard::release();
     closeInput();
   }
   const auto deadline = SteadyClock::now() + patience_;
@@ -254,6 +265,7 @@ void CommandPrinter::endListing() {
     int status = 0;
     const pid_t ended = ::waitpid(process_, &status, WNOHANG);
     if (ended == process_ || (ended < 0 && errno == ECHILD)) {
+      print_command_guard::release();
       process_ = -1;
       if (ended < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         listing_.clear();

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -71,6 +73,17 @@ int PathPrinter::openPath(PrinterKind& kind) const {
 }
 
 bool PathPrinter::isReady() {
+  struct stat info {};
+  const bool exists = ::stat(path_.c_str(), &info) == 0;
+  if (!exists || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    // A file: ready when it could be opened for appending, found out without
+    // opening it, so no file appears before a listing sends a byte.
+    if (exists) return !S_ISDIR(info.st_mode) && ::access(path_.c_str(), W_OK) == 0;
+    if (path_.starts_with("/dev/")) return false;  // a port that is not plugged in
+    const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  }
   PrinterKind kind = PrinterKind::file;
   const int fresh = openPath(kind);
   if (fresh < 0) return false;
@@ -84,8 +97,19 @@ bool PathPrinter::isReady() {
   return kind_ != PrinterKind::device || portReady(descriptor_);
 }
 
+// Whether the open file is still the one that the path names.
+bool PathPrinter::stillAtPath() const {
+  struct stat named {};
+  struct stat open {};
+  return ::stat(path_.c_str(), &named) == 0 && fstat(descriptor_, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 void PathPrinter::write(std::string_view bytes, std::size_t& accepted) {
   accepted = 0;
+  if (!listingStarted_ && descriptor_ >= 0 && kind_ == PrinterKind::file && !stillAtPath()) {
+    closeDescriptor();
+  }
   if (descriptor_ < 0) {
     descriptor_ = openPath(kind_);
     if (descriptor_ < 0) {
@@ -94,6 +118,7 @@ void PathPrinter::write(std::string_view bytes, std::size_t& accepted) {
                          path_ + ": " + systemErrorText(error));
     }
   }
+  listingStarted_ = true;
   try {
     writeWithPatience(descriptor_, bytes, accepted, patience_, kind_);
   } catch (const RuntimeError&) {

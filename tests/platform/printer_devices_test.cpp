@@ -1,10 +1,16 @@
 // The printers on real files, ports and commands.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,8 +98,13 @@ TEST(FilePrinter, AppendsEachListingToWhatTheFileHeld) {
 
 TEST(FilePrinter, IsReadyWhenTheFileCanBeOpenedForAppending) {
   TemporaryFolder folder;
+  // Found out without making the file: a listing given up at the set-up
+  // prompt leaves nothing behind.
   PathPrinter fresh((folder.path() / "new.prn").string());
   EXPECT_TRUE(fresh.isReady());
+  EXPECT_FALSE(fs::exists(folder.path() / "new.prn"));
+  EXPECT_EQ(listing(fresh, "x"), std::nullopt);
+  EXPECT_EQ(readBytes(folder.path() / "new.prn"), "x");
 
   PathPrinter nowhere((folder.path() / "missing" / "listing.prn").string());
   EXPECT_FALSE(nowhere.isReady());
@@ -120,6 +131,28 @@ TEST(FilePrinter, FollowsTheFileWhenItIsReplacedBetweenListings) {
   ASSERT_EQ(listing(printer, "second\r\n"), std::nullopt);
   EXPECT_EQ(readBytes(folder.path() / "kept.prn"), "first\r\n");
   EXPECT_EQ(readBytes(file), "second\r\n");
+}
+
+TEST(FilePrinter, AFileMovedAwayAtTheSetUpPromptKeepsItsListingOut) {
+  // The file is opened by the listing's first byte, not by the readiness test
+  // before the prompt: moved away meanwhile, it receives nothing.
+  for (bool printedBefore : {false, true}) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "listing.prn";
+    writeBytes(file, "earlier\r\n");
+    PathPrinter printer(file.string());
+    if (printedBefore) {
+      ASSERT_TRUE(printer.isReady());
+      ASSERT_EQ(listing(printer, "first\r\n"), std::nullopt);
+    }
+    ASSERT_TRUE(printer.isReady());
+    fs::rename(file, folder.path() / "moved.prn");  // at the prompt
+    ASSERT_EQ(listing(printer, "second\r\n"), std::nullopt);
+    EXPECT_EQ(readBytes(file), "second\r\n") << printedBefore;
+    EXPECT_EQ(readBytes(folder.path() / "moved.prn"),
+              printedBefore ? "earlier\r\nfirst\r\n" : "earlier\r\n")
+        << printedBefore;
+  }
 }
 
 TEST(DevicePrinter, PortsAcceptOrReportTheirFailure) {
@@ -155,6 +188,51 @@ TEST(CommandPrinter, ReceivesTheListingOnItsInputAndRunsAtItsEnd) {
   }
   ASSERT_EQ(end(printer), std::nullopt);
   EXPECT_EQ(readBytes(out), bytes);
+}
+
+// How a program in the middle of a listing ends.
+enum class Ending { signal, unwinding, abandoned };
+
+// A program sends half a listing to a command that "prints" (renames its
+// copy to `printed`) only once its input ends, then ends as given. Returns
+// whether the half listing was printed. The test's middle process adopts the
+// orphaned command, so it can wait for every process to be gone.
+bool halfListingPrinted(Ending ending, int signal) {
+  TemporaryFolder folder;
+  const fs::path part = folder.path() / "part";
+  const fs::path printed = folder.path() / "printed";
+  const std::string command =
+      "cat > '" + part.string() + "' && mv '" + part.string() + "' '" + printed.string() + "'";
+  std::fflush(nullptr);
+  const pid_t reaper = ::fork();
+  if (reaper == 0) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::signal(signal, SIG_DFL);
+      CommandPrinter printer(command);
+      std::size_t accepted = 0;
+      printer.write("\r\n  Tape #  Title\r\n001Half a listing\r\n", accepted);
+      if (ending == Ending::signal) ::raise(signal);
+      if (ending == Ending::abandoned) printer.abandonListing();
+      ::_exit(0);  // unwinding: the printer is destroyed on the way out of the scope above
+    }
+    while (::wait(nullptr) > 0 || errno == EINTR) {
+    }
+    ::_exit(fs::exists(printed) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(reaper, &status, 0);
+  return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
+TEST(CommandPrinter, AProgramThatEndsMidListingStopsTheCommandBeforeItsInputEnds) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT}) {
+    EXPECT_FALSE(halfListingPrinted(Ending::signal, signal)) << "signal " << signal;
+  }
+  EXPECT_FALSE(halfListingPrinted(Ending::abandoned, SIGTERM));
 }
 
 TEST(CommandPrinter, OneRunPerListing) {
