@@ -47,7 +47,7 @@ void BM_LoadThroughLibrary(benchmark::State& state) {
     MovieLibrary library;
     readCapacityFile(library, folder().files());
     readCollectionFile(library, folder().files());
-    benchmark::DoNotOptimize(library.totalCount);
+    benchmark::DoNotOptimize(library.totalCount());
   }
   countBytes(state);
 }

@@ -71,7 +71,7 @@ void quickSortOf(benchmark::State& state, const std::vector<MovieRecord>& record
     MovieLibrary library = libraryOf(records);
     std::uint32_t randomState = kRandomStart;
     state.ResumeTiming();
-    deepest = quickSort(library, key, randomState, 1, library.totalCount).deepestNesting;
+    deepest = quickSort(library, key, randomState, 1, library.totalCount()).deepestNesting;
     benchmark::DoNotOptimize(library.at(1));
   }
   state.counters["deepest_nesting"] = deepest;

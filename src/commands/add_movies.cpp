@@ -37,11 +37,6 @@ void countNewRecord(MovieLibrary& library) {
   library.append(newMovieRecord());
 }
 
-void takeBackCount(MovieLibrary& library) {
-  --library.totalCount;
-  --library.liveCount;
-}
-
 // The title of a movie typed without one: its position with one leading
 // blank, then NONAME (" 12NONAME").
 std::string numberTitle(int position) {
@@ -73,7 +68,7 @@ MovieRecord buildRecord(const MovieEntry& entry) {
 
 // Stores the record at the place that this pass counted.
 void storeCountedRecord(MovieLibrary& library, const MovieRecord& record) {
-  library.at(library.totalCount) = record;
+  library.at(library.totalCount()) = record;
 }
 
 }  // namespace
@@ -82,10 +77,10 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
   Console& console = session.console;
   for (;;) {
     countNewRecord(library);
-    if (library.totalCount > library.capacity || library.totalCount >= kRecordLimit) {
+    if (library.totalCount() > library.capacity || library.totalCount() >= kRecordLimit) {
       // The list is full. Movies confirmed before stay in memory until the
       // next command that saves.
-      takeBackCount(library);
+      library.dropLast();
       returnToTitleScreen(session);
       return;
     }
@@ -98,7 +93,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
       setEntryColours(session);
       entry.tapeNumber = readEntryField(console, kTapeNumberEntry);
       if (entry.tapeNumber.empty()) {
-        takeBackCount(library);
+        library.dropLast();
         showTitleScreen(session);
         saveLibrary(session, library, files);
         return;
@@ -110,10 +105,10 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
     entry.title = readEntryField(console, kTitleEntry);
     if (!fits(entry.title, kTitleEntry)) {
       // Too long: the movie is dropped and the form starts again.
-      takeBackCount(library);
+      library.dropLast();
       continue;
     }
-    if (isBlankTitle(entry.title)) entry.title = numberTitle(library.totalCount);
+    if (isBlankTitle(entry.title)) entry.title = numberTitle(library.totalCount());
 
     entry.rating = readFitting(console, kRatingEntry);
     entry.runTime = readFitting(console, kRunTimeEntry);
@@ -124,7 +119,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
     putText(console.screen(), "Are the Above Entries Correct? (*y/n)", 24, 23);
     const std::string answer = console.waitKey();
     if (answer == "N" || answer == "n") {
-      takeBackCount(library);
+      library.dropLast();
       session.tone(2000);
     } else {
       storeCountedRecord(library, buildRecord(entry));

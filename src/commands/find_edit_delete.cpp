@@ -22,7 +22,7 @@ namespace {
 // deleted are passed over: a deleted movie cannot be found, so it can
 // neither be deleted twice nor revived by a new tape number.
 int findTitle(const MovieLibrary& library, std::string_view text) {
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const MovieRecord& record = library.at(position);
     if (isDeleted(record)) continue;
     if (record.field(kTitleField.first, static_cast<int>(text.size())) == text) return position;

@@ -54,7 +54,7 @@ void listOnScreen(Session& session, const MovieLibrary& library) {
   console.clearScreen();
   int pageCount = 0;
   showListHeader(console);
-  for (int k = 1; k <= library.totalCount; ++k) {
+  for (int k = 1; k <= library.totalCount(); ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
       const std::string key = showPagePrompt(console);
@@ -68,7 +68,7 @@ void listOnScreen(Session& session, const MovieLibrary& library) {
     }
     printRecordLine(console, library.at(k));
     // The key at the last prompt ends the listing whatever it is.
-    if (k == library.totalCount) showPagePrompt(console);
+    if (k == library.totalCount()) showPagePrompt(console);
   }
   returnToTitleScreen(session);
 }

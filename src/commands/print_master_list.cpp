@@ -62,7 +62,7 @@ void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
   for (int i = 0; i < 3; ++i) printer.lineEnd();
   printListHeading(printer);
   int pageCount = 0;
-  for (int k = 1; k <= library.totalCount; ++k) {
+  for (int k = 1; k <= library.totalCount(); ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
       for (int i = 0; i < kPageBreakLineEnds; ++i) printer.lineEnd();
@@ -77,7 +77,7 @@ void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
   printer.print([&](PrinterChannel& channel) {
     printTab(channel, 60);
     channel.printText("Total Movies = ");
-    channel.printText(numberText(library.totalCount));
+    channel.printText(numberText(library.totalCount()));
     channel.lineEnd();
   });
 }

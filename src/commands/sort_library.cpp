@@ -35,7 +35,7 @@ void showSortingBox(Session& session, std::string_view choice) {
 void sortLibrary(Session& session, MovieLibrary& library, SortState& sort, const DataFiles& files) {
   Console& console = session.console;
   const int first = 1;
-  const int last = library.totalCount;
+  const int last = library.totalCount();
 
   session.tone(2000);
   showSortMenu(session);

@@ -161,8 +161,7 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   // Empty lines at the very end are no records.
   records.erase(records.begin() + static_cast<long>(beforeEmptyEnd), records.end());
 
-  library.totalCount = 0;
-  library.liveCount = 0;
+  library.clear();
   // More records than the capacity: every one is kept (the list grows), so
   // nothing is lost at the next save; the add command then finds the list full.
   for (MovieRecord& record : records) library.append(std::move(record));
@@ -173,13 +172,13 @@ void writeCollectionFile(MovieLibrary& library, const DataFiles& files) {
   // retry after it, concern the whole new file, which reaches the file's name
   // only when it is closed.
   int unmarked = 0;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     if (!isDeleted(library.at(position))) ++unmarked;
   }
   // The count line always agrees with the record lines that follow it.
   std::string bytes = numberLine(unmarked);
   bytes.reserve(bytes.size() + static_cast<std::size_t>(unmarked) * (MovieRecord::kLength + 2));
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const MovieRecord& record = library.at(position);
     if (isDeleted(record)) continue;
     bytes += record.text();

@@ -46,42 +46,53 @@ void MovieLibrary::append(const MovieRecord& record) {
   // A record that already carries the mark is held but not counted as live,
   // so liveCount always equals the records without it.
   const bool live = !isDeleted(record);
-  if (static_cast<std::size_t>(totalCount) < order_.size()) {
-    recordAt(totalCount + 1) = record;
+  if (static_cast<std::size_t>(totalCount_) < order_.size()) {
+    recordAt(totalCount_ + 1) = record;
   } else {
     order_.push_back(static_cast<Place>(block_.size()));
     block_.push_back(record);
   }
-  ++totalCount;
-  if (live) ++liveCount;
+  ++totalCount_;
+  if (live) ++liveCount_;
+}
+
+void MovieLibrary::dropLast() {
+  requirePosition(totalCount_, totalCount_);
+  if (!isDeleted(recordAt(totalCount_))) --liveCount_;
+  --totalCount_;
+}
+
+void MovieLibrary::clear() {
+  totalCount_ = 0;
+  liveCount_ = 0;
 }
 
 void MovieLibrary::exchange(int a, int b) {
-  requirePosition(a, totalCount);
-  requirePosition(b, totalCount);
+  requirePosition(a, totalCount_);
+  requirePosition(b, totalCount_);
   std::swap(order_[static_cast<std::size_t>(a - 1)], order_[static_cast<std::size_t>(b - 1)]);
 }
 
 void MovieLibrary::markDeleted(int position) {
-  requirePosition(position, totalCount);
+  requirePosition(position, totalCount_);
   MovieRecord& record = recordAt(position);
   bool wasLive = !isDeleted(record);
   for (int column = 1; column <= 3; ++column) record.setColumn(column, '^');
   record.setColumn(4, '^');
   // Marking a record twice must not count it twice.
-  if (wasLive) --liveCount;
+  if (wasLive) --liveCount_;
 }
 
 void MovieLibrary::compact() {
   const auto first = order_.begin();
-  const auto last = first + totalCount;
+  const auto last = first + totalCount_;
   // The kept places move up in their order, the freed ones behind them.
   const auto freed =
       std::stable_partition(first, last, [this](Place place) { return !isDeleted(block_[place]); });
   // The freed places hold no stale text.
   for (auto place = freed; place != last; ++place) block_[*place] = MovieRecord();
-  totalCount = static_cast<int>(freed - first);
-  liveCount = totalCount;
+  totalCount_ = static_cast<int>(freed - first);
+  liveCount_ = totalCount_;
 }
 
 }  // namespace marqueon

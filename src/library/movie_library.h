@@ -23,10 +23,11 @@ class MovieLibrary {
 
   // The number of records the list can hold (from MTOT.MAX).
   int capacity = 0;
-  // The records held, marked ones included.
-  int totalCount = 0;
+  // The records held, marked ones included. The two counters change only
+  // through the methods below.
+  int totalCount() const { return totalCount_; }
   // The records held that are not marked deleted.
-  int liveCount = 0;
+  int liveCount() const { return liveCount_; }
 
   // Sets capacity and makes room for that many records in the block; no
   // record is made until one is appended. The list never shrinks below the
@@ -43,6 +44,14 @@ class MovieLibrary {
   // totalCount, so liveCount stays the number of unmarked records); grows
   // the room when needed.
   void append(const MovieRecord& record);
+
+  // Takes back the record at position totalCount (the one appended last):
+  // both counters drop by it, and its place stays as spare room for the next
+  // append. Requires a record.
+  void dropLast();
+
+  // Holds no record any more; the places stay as spare room.
+  void clear();
 
   // The records at the two positions (1 to totalCount) trade places.
   void exchange(int a, int b);
@@ -62,7 +71,7 @@ class MovieLibrary {
   // For the sort, which reorders the list without a check per step: entry k
   // is the place in block() of the record at position k + 1, for positions 1
   // to totalCount. Permuting the entries reorders the records.
-  std::span<Place> order() { return {order_.data(), static_cast<std::size_t>(totalCount)}; }
+  std::span<Place> order() { return {order_.data(), static_cast<std::size_t>(totalCount_)}; }
   const MovieRecord* block() const { return block_.data(); }
 
  private:
@@ -74,6 +83,8 @@ class MovieLibrary {
   }
   void requirePosition(int position, int last) const;
 
+  int totalCount_ = 0;
+  int liveCount_ = 0;
   std::vector<MovieRecord> block_;
   // Position p is block_[order_[p - 1]]; the entries after totalCount are
   // spare places that a compaction freed, taken again by the next appends.

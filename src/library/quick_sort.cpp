@@ -205,7 +205,7 @@ int randomIndex(std::uint32_t& state, int lo, int hi) {
 SortRun quickSort(MovieLibrary& library, SortKey key, std::uint32_t& randomState, int lo, int hi) {
   requireKeyInRecord(key);
   if (lo >= hi) return SortRun{1, 0};
-  if (lo < 1 || hi > library.totalCount) {
+  if (lo < 1 || hi > library.totalCount()) {
     throw std::out_of_range("sort range outside the list");
   }
   if (key.start == kTitleKey.start && key.length == kTitleKey.length) {

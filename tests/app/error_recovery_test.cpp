@@ -60,7 +60,7 @@ TEST(DiskNotReady, AsksForTheDiskOnRow25UntilTheDriveIsThere) {
     }
     EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000, 500, 1000, 2000, 3000}));
     EXPECT_EQ(s.program().library.capacity, 60);
-    EXPECT_EQ(s.program().library.totalCount, 1);
+    EXPECT_EQ(s.program().library.totalCount(), 1);
     EXPECT_EQ(s.text(19, 35, 11), "Select One:");
     EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ");
     EXPECT_EQ(s.text(25, 49, 32), std::string(32, ' '));

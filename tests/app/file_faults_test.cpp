@@ -130,7 +130,7 @@ TEST(FileFaults, EveryCallOfAStartUpAndASaveFailsInTurnAndTheFileIsOldOrNewWhole
           EXPECT_EQ(code, std::nullopt) << what;
           EXPECT_EQ(s.file("MOVIES.TPK"), newFile) << what;
           const MovieLibrary& library = s.program().library;
-          ASSERT_EQ(library.totalCount, 3) << what;
+          ASSERT_EQ(library.totalCount(), 3) << what;
           for (int position = 1; position <= 3; ++position) {
             EXPECT_EQ(library.at(position).text(), kNew[position - 1]) << what;
           }
@@ -220,7 +220,7 @@ TEST(FileFaults, EveryCallOfAFirstRunFailsInTurnAndTheNextStartCompletesIt) {
         if (!inPlace(capacityClosed)) s.terminal.typeLine("50");
         EXPECT_EQ(s.run(), std::nullopt) << what;
         EXPECT_EQ(s.program().library.capacity, 50) << what;
-        EXPECT_EQ(s.program().library.totalCount, 0) << what;
+        EXPECT_EQ(s.program().library.totalCount(), 0) << what;
         EXPECT_EQ(s.text(19, 35, 11), "Select One:") << what;
         EXPECT_EQ(s.file("MTOT.MAX"), numberLine(50)) << what;
         EXPECT_EQ(s.file("MOVIES.TPK"), numberLine(0)) << what;

@@ -68,7 +68,7 @@ TEST(FirstRun, AnAcceptedCapacityCreatesBothFilesAndOpensTheMainMenu) {
   EXPECT_EQ(s.file("MTOT.MAX"), " 500 \r\n");
   EXPECT_EQ(s.file("MOVIES.TPK"), " 0 \r\n");
   EXPECT_EQ(s.program().library.capacity, 500);
-  EXPECT_EQ(s.program().library.totalCount, 0);
+  EXPECT_EQ(s.program().library.totalCount(), 0);
   EXPECT_EQ(s.text(2, 29, 14), "Marqueon V3.20");
   EXPECT_EQ(s.text(19, 35, 11), "Select One:");
   EXPECT_EQ(s.row(25), line("<S>ound is On                   Data Drive is A:"));
@@ -127,7 +127,7 @@ TEST(FirstRun, AStartWithACapacityButNoCollectionCreatesAnEmptyOneSilently) {
   EXPECT_EQ(s.file("MOVIES.TPK"), " 0 \r\n");
   EXPECT_EQ(s.file("MTOT.MAX"), " 75 \r\n");
   EXPECT_EQ(s.program().library.capacity, 75);
-  EXPECT_EQ(s.program().library.totalCount, 0);
+  EXPECT_EQ(s.program().library.totalCount(), 0);
   EXPECT_EQ(s.tones(), (std::vector<int>{3000}));
   EXPECT_EQ(s.text(19, 35, 11), "Select One:");
   EXPECT_EQ(s.terminal.bells().size(), 0u);

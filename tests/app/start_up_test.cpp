@@ -58,7 +58,7 @@ TEST(StartUp, TheParameterChoosesTheDataDriveAndTheColourScheme) {
     EXPECT_EQ(program.session.colours.box.foreground, c.color ? 14 : 7);
     EXPECT_EQ(program.session.colours.box.background, c.color ? 4 : 0);
     EXPECT_EQ(s.text(25, 33, 16), "Data Drive is " + std::string(1, c.drive) + ":");
-    EXPECT_EQ(program.library.totalCount, 1) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(program.library.totalCount(), 1) << "typed \"" << c.typed << "\"";
   }
 }
 
@@ -85,8 +85,8 @@ TEST(StartUp, LoadsTheCollectionAndOpensTheMainMenu) {
   EXPECT_EQ(s.run(""), std::nullopt);
   const Program& program = s.program();
   EXPECT_EQ(program.library.capacity, 120);
-  EXPECT_EQ(program.library.totalCount, 2);
-  EXPECT_EQ(program.library.liveCount, 2);
+  EXPECT_EQ(program.library.totalCount(), 2);
+  EXPECT_EQ(program.library.liveCount(), 2);
   EXPECT_EQ(std::string(kCreditLine).size(), 11u);
   EXPECT_EQ(s.text(4, 36, 11), kCreditLine);
   EXPECT_EQ(s.text(19, 35, 11), "Select One:");

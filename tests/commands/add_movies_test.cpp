@@ -61,8 +61,8 @@ TEST(AddMovies, ConfirmedMovieIsAppendedAndSavedWhenTheTapeNumberIsLeftEmpty) {
   const std::string jaws = "007Jaws" + dashes(36) + "PG--2:04Horror" + dashes(23);
   ASSERT_EQ(jaws.size(), 80u);
   const MovieLibrary& library = s.program().library;
-  EXPECT_EQ(library.totalCount, 2);
-  EXPECT_EQ(library.liveCount, 2);
+  EXPECT_EQ(library.totalCount(), 2);
+  EXPECT_EQ(library.liveCount(), 2);
   EXPECT_EQ(library.at(2).text(), jaws);
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({alien[0], jaws}));
   // The form for Jaws, the form again for the next movie, then the save.
@@ -82,8 +82,8 @@ TEST(AddMovies, EmptyTapeNumberAtOnceStoresNothingButStillSaves) {
   s.terminal.type("1");
   s.terminal.typeLine("");
   EXPECT_EQ(s.run(), std::nullopt);
-  EXPECT_EQ(s.program().library.totalCount, 1);
-  EXPECT_EQ(s.program().library.liveCount, 1);
+  EXPECT_EQ(s.program().library.totalCount(), 1);
+  EXPECT_EQ(s.program().library.liveCount(), 1);
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(alien));
   EXPECT_NE(writeTime(s), old);
   EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kFormTones, kSaveTones}));
@@ -148,7 +148,7 @@ TEST(AddMovies, TapeNumberIsPaddedAndTooLongOrTheDeletionMarkIsAskedAgain) {
         c.stored.empty() ? std::vector<std::string>{}
                          : std::vector<std::string>{titled(c.stored, "Title")};
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(expected)) << what;
-    EXPECT_EQ(s.program().library.liveCount, static_cast<int>(expected.size())) << what;
+    EXPECT_EQ(s.program().library.liveCount(), static_cast<int>(expected.size())) << what;
     EXPECT_EQ(s.terminal.bells().size(), c.bells) << what;
   }
 }
@@ -165,7 +165,7 @@ TEST(AddMovies, RefusedTapeNumberIsAskedAgainOverTheRefusedText) {
   EXPECT_EQ(s.text(3, 40, 4), "5bcd");
   EXPECT_EQ(s.program().session.console.cursorRow(), 3);
   EXPECT_EQ(s.program().session.console.cursorColumn(), 41);
-  EXPECT_EQ(s.program().library.totalCount, 1) << "the movie under way is counted";
+  EXPECT_EQ(s.program().library.totalCount(), 1) << "the movie under way is counted";
 }
 
 TEST(AddMovies, TitleOfFortyIsTakenAndOfFortyOneDropsTheMovie) {
@@ -192,8 +192,8 @@ TEST(AddMovies, TitleOfFortyIsTakenAndOfFortyOneDropsTheMovie) {
     s.terminal.typeLine("1");
     s.terminal.typeLine(forty + "!");
     EXPECT_EQ(s.run(), std::nullopt);
-    EXPECT_EQ(s.program().library.totalCount, 1) << "only the movie under way";
-    EXPECT_EQ(s.program().library.liveCount, 1);
+    EXPECT_EQ(s.program().library.totalCount(), 1) << "only the movie under way";
+    EXPECT_EQ(s.program().library.liveCount(), 1);
     EXPECT_EQ(s.text(3, 40, 3), "...");
     EXPECT_EQ(s.text(8, 23, 41), std::string(40, '.') + " ");
     EXPECT_EQ(s.program().session.console.cursorRow(), 3);
@@ -327,8 +327,8 @@ TEST(AddMovies, NOrLowerNRejectsAndEveryOtherKeyAccepts) {
     EXPECT_EQ(s.run(), std::nullopt) << int(c.key.back());
     const MovieLibrary& library = s.program().library;
     // The next movie is counted already.
-    EXPECT_EQ(library.totalCount, c.accepted ? 3 : 2) << int(c.key.back());
-    EXPECT_EQ(library.liveCount, library.totalCount) << int(c.key.back());
+    EXPECT_EQ(library.totalCount(), c.accepted ? 3 : 2) << int(c.key.back());
+    EXPECT_EQ(library.liveCount(), library.totalCount()) << int(c.key.back());
     if (c.accepted) {
       EXPECT_EQ(library.at(2).text(), recordOf("7", "Jaws")) << int(c.key.back());
     }
@@ -401,8 +401,8 @@ TEST(AddMovies, FullListIsRefusedWithoutTheFormAndWithoutSaving) {
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({{2000}, {2000}})) << c.capacity;
     EXPECT_EQ(s.screen(), start.screen) << "the title screen, no form: " << c.capacity;
     EXPECT_EQ(writeTime(s), old) << "nothing saved: " << c.capacity;
-    EXPECT_EQ(s.program().library.totalCount, c.held) << c.capacity;
-    EXPECT_EQ(s.program().library.liveCount, c.held) << c.capacity;
+    EXPECT_EQ(s.program().library.totalCount(), c.held) << c.capacity;
+    EXPECT_EQ(s.program().library.liveCount(), c.held) << c.capacity;
   }
 }
 
@@ -418,7 +418,7 @@ TEST(AddMovies, MoviesConfirmedBeforeTheFullListReachTheFileOnlyWithALaterSave) 
     typeMovie(s.terminal, {"50", "Last", "", "", "", ""});
     s.terminal.press("y");  // the next pass finds the list full
     EXPECT_EQ(s.run(), std::nullopt);
-    EXPECT_EQ(s.program().library.totalCount, 50);
+    EXPECT_EQ(s.program().library.totalCount(), 50);
     EXPECT_EQ(s.program().library.at(50).text(), withLast.back());
     EXPECT_EQ(writeTime(s), old);
     EXPECT_EQ(s.text(19, 35, 11), "Select One:") << "back at the main menu";
@@ -472,7 +472,7 @@ TEST(AddMovies, CtrlZInATitleRingsTheBellAndTheCollectionLoadsWhole) {
 
   EXPECT_EQ(s.run(), std::nullopt);  // started again: the list is all there
   const MovieLibrary& library = s.program().library;
-  ASSERT_EQ(library.totalCount, 3);
+  ASSERT_EQ(library.totalCount(), 3);
   for (int position = 1; position <= 3; ++position) {
     EXPECT_EQ(library.at(position).text(), saved[static_cast<std::size_t>(position - 1)]);
   }

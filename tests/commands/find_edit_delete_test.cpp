@@ -201,7 +201,7 @@ TEST(FindEditDelete, EachEditorTakesItsTextsAndRefusesTheOthersWithABeep) {
     std::vector<std::string> expected = kMovies;
     expected[0] = c.record;
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(expected)) << what;
-    EXPECT_EQ(s.program().library.liveCount, 4) << what;
+    EXPECT_EQ(s.program().library.liveCount(), 4) << what;
     EXPECT_EQ(s.terminal.bells().size(), c.bells) << what;
   }
 }
@@ -237,8 +237,8 @@ TEST(FindEditDelete, DeleteWithYMarksTheMovieAndTheSaveLeavesItOut) {
     s.terminal.type("*y");
     EXPECT_EQ(s.run(), std::nullopt);
     const MovieLibrary& library = s.program().library;
-    EXPECT_EQ(library.liveCount, 3);
-    EXPECT_EQ(library.totalCount, 4);
+    EXPECT_EQ(library.liveCount(), 3);
+    EXPECT_EQ(library.totalCount(), 4);
     EXPECT_EQ(library.at(1).text(), "^^^^" + kJaws.substr(4));
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, {200, 500}, kSearchTones}));
     // Back at the search, on the form drawn over the title screen.
@@ -261,8 +261,8 @@ TEST(FindEditDelete, DeleteWithYMarksTheMovieAndTheSaveLeavesItOut) {
     EXPECT_EQ(s.run(), std::nullopt);
     EXPECT_EQ(s.terminal.bells().size(), 3u);
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({kMovies[1], kMovies[2], kMovies[3]}));
-    EXPECT_EQ(s.program().library.totalCount, 3);
-    EXPECT_EQ(s.program().library.liveCount, 3);
+    EXPECT_EQ(s.program().library.totalCount(), 3);
+    EXPECT_EQ(s.program().library.liveCount(), 3);
   }
   {
     // Of two alike titles the later one is found once the first is deleted.
@@ -289,7 +289,7 @@ TEST(FindEditDelete, DeleteAnsweredNoOrEnterLeavesTheRecordAndOtherKeysStayOnIt)
     s.terminal.press(answer);
     EXPECT_EQ(s.run(), std::nullopt) << int(answer[0]);
     EXPECT_EQ(s.program().library.at(1).text(), kJaws) << int(answer[0]);
-    EXPECT_EQ(s.program().library.liveCount, 4) << int(answer[0]);
+    EXPECT_EQ(s.program().library.liveCount(), 4) << int(answer[0]);
     EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, {200, 500}, kSearchTones}))
         << int(answer[0]);
     EXPECT_EQ(s.program().session.console.cursorRow(), 8) << int(answer[0]);

@@ -164,7 +164,7 @@ struct Machine {
 
 int unmarkedRecords(const MovieLibrary& library) {
   int count = 0;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     if (!isDeleted(library.at(position))) ++count;
   }
   return count;
@@ -174,17 +174,17 @@ int unmarkedRecords(const MovieLibrary& library) {
 // load back to the list in memory.
 void expectFileEqualsList(Machine& machine, const MovieLibrary& library) {
   const std::string bytes = machine.collection();
-  const std::string countLine = numberLine(library.totalCount);
+  const std::string countLine = numberLine(library.totalCount());
   EXPECT_EQ(bytes.substr(0, countLine.size()), countLine);
-  EXPECT_EQ(bytes.size(), countLine.size() + 82u * static_cast<std::size_t>(library.totalCount));
+  EXPECT_EQ(bytes.size(), countLine.size() + 82u * static_cast<std::size_t>(library.totalCount()));
 
   MovieLibrary reloaded;
   const DataFiles files{machine.drives, 'A', nullptr};
   ASSERT_NO_THROW(readCapacityFile(reloaded, files));
   ASSERT_NO_THROW(readCollectionFile(reloaded, files));
-  ASSERT_EQ(reloaded.totalCount, library.totalCount);
-  EXPECT_EQ(reloaded.liveCount, library.liveCount);
-  for (int position = 1; position <= library.totalCount; ++position) {
+  ASSERT_EQ(reloaded.totalCount(), library.totalCount());
+  EXPECT_EQ(reloaded.liveCount(), library.liveCount());
+  for (int position = 1; position <= library.totalCount(); ++position) {
     EXPECT_EQ(reloaded.at(position).text(), library.at(position).text()) << position;
   }
 }
@@ -214,7 +214,7 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
     // until then, so it counts as unmarked as well.
     int keysOutOfStep = 0;
     machine.checking.onKey = [&](int) {
-      if (library.liveCount != unmarkedRecords(library)) ++keysOutOfStep;
+      if (library.liveCount() != unmarkedRecords(library)) ++keysOutOfStep;
     };
 
     KeyGenerator generator(terminal, random);
@@ -235,9 +235,9 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
         FAIL() << "round " << round << ": the command did not end";
       }
       terminal.flushKeys();  // what the random keys left after the command ended
-      EXPECT_EQ(library.liveCount, unmarkedRecords(library)) << "round " << round;
-      EXPECT_EQ(library.totalCount, library.liveCount) << "round " << round;
-      EXPECT_LE(library.totalCount, library.capacity) << "round " << round;
+      EXPECT_EQ(library.liveCount(), unmarkedRecords(library)) << "round " << round;
+      EXPECT_EQ(library.totalCount(), library.liveCount()) << "round " << round;
+      EXPECT_LE(library.totalCount(), library.capacity) << "round " << round;
       // Find/edit/delete always saves; adding may end at the full list unsaved.
       if (!adding) expectFileEqualsList(machine, library);
     }
@@ -255,7 +255,7 @@ TEST(LibraryEditProperty, RandomKeysKeepTheCountsAndTheFileTrue) {
                               program.currentIndex);
     } catch (const ScriptEnded&) {
     }
-    EXPECT_EQ(library.liveCount, unmarkedRecords(library));
+    EXPECT_EQ(library.liveCount(), unmarkedRecords(library));
     EXPECT_EQ(keysOutOfStep, 0) << "keys taken while liveCount was not the unmarked records";
   }
 }

@@ -88,7 +88,7 @@ TEST(SortCommand, SortsByTapeNumberOrTitleAndSavesTheNewOrder) {
     // Back at the main menu: the title screen with the status line.
     EXPECT_EQ(s.text(12, 26, 26), " 3. Sort the Movie Library") << c.key;
     EXPECT_EQ(s.text(25, 1, 14), "<S>ound is On ") << c.key;
-    EXPECT_EQ(s.program().library.totalCount, 5) << c.key;
+    EXPECT_EQ(s.program().library.totalCount(), 5) << c.key;
   }
 }
 

@@ -54,7 +54,7 @@ bool load(MovieLibrary& library, MemoryDrives& drives, std::string_view input) {
 void checkRecordsComeFromTheFile(const MovieLibrary& library, std::string_view collection,
                                  std::string_view input) {
   std::size_t from = 0;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     std::string_view text = library.at(position).text();
     text = text.substr(0, text.find_last_not_of('-') + 1);
     const std::size_t found = collection.find(text, from);
@@ -87,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(library.capacity >= 1, "a capacity below 1 is refused", input);
-  check(library.slots() >= std::max(library.capacity, library.totalCount),
+  check(library.slots() >= std::max(library.capacity, library.totalCount()),
         "the list has room for the capacity and for every record", input);
   const std::vector<std::string> kept = liveRecordsOf(library);
-  check(library.liveCount == static_cast<int>(kept.size()), "liveCount counts the unmarked records",
-        input);
+  check(library.liveCount() == static_cast<int>(kept.size()),
+        "liveCount counts the unmarked records", input);
   const auto lineEnds = std::count(collectionFile.begin(), collectionFile.end(), '\r');
-  check(library.totalCount <= lineEnds + 1, "no more records than lines", input);
+  check(library.totalCount() <= lineEnds + 1, "no more records than lines", input);
   checkRecordsComeFromTheFile(library, collectionFile, input);
 
   const DataFiles files{drives, 'A', nullptr};
@@ -102,13 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(saved == marqueon::testing::collectionFile(kept),
         "a save writes the count line and the unmarked records", input);
   check(recordsOf(library) == kept, "after a save the list equals the file", input);
-  check(library.totalCount == library.liveCount, "after a save no record is marked", input);
+  check(library.totalCount() == library.liveCount(), "after a save no record is marked", input);
 
   MovieLibrary reloaded;
   check(load(reloaded, drives, input), "a saved collection loads", input);
   check(recordsOf(reloaded) == kept, "a saved collection loads back to the same records", input);
-  check(reloaded.totalCount == static_cast<int>(kept.size()) &&
-            reloaded.liveCount == static_cast<int>(kept.size()),
+  check(reloaded.totalCount() == static_cast<int>(kept.size()) &&
+            reloaded.liveCount() == static_cast<int>(kept.size()),
         "a saved collection loads back to the same counts", input);
   writeCollectionFile(reloaded, files);
   check(drives.files[{'A', kCollectionFileName}] == saved, "a second save writes the same bytes",

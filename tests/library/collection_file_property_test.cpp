@@ -104,7 +104,7 @@ TEST(CollectionFileProperty, AnyBytesAreRefusedOrSurviveASaveAndReload) {
       continue;
     }
     ++loaded;
-    ASSERT_EQ(library.liveCount, static_cast<int>(liveRecordsOf(library).size()));
+    ASSERT_EQ(library.liveCount(), static_cast<int>(liveRecordsOf(library).size()));
     const std::vector<std::string> kept = liveRecordsOf(library);
 
     writeCollectionFile(library, data);
@@ -115,7 +115,7 @@ TEST(CollectionFileProperty, AnyBytesAreRefusedOrSurviveASaveAndReload) {
     reloaded.sizeFor(50);
     ASSERT_NO_THROW(readCollectionFile(reloaded, data));
     EXPECT_EQ(recordsOf(reloaded), kept);
-    EXPECT_EQ(reloaded.liveCount, static_cast<int>(kept.size()));
+    EXPECT_EQ(reloaded.liveCount(), static_cast<int>(kept.size()));
 
     writeCollectionFile(reloaded, data);
     EXPECT_EQ((drives.files[{'A', kCollectionFileName}]), saved);

@@ -158,8 +158,8 @@ Outcome inspect(const std::filesystem::path& data, const Collections& collection
     return outcome;
   }
   const std::vector<std::string>& records = collections.records[outcome.collection];
-  if (library.totalCount != kMovies || library.liveCount != kMovies) {
-    outcome.problem = "the load holds " + std::to_string(library.totalCount) + " movies";
+  if (library.totalCount() != kMovies || library.liveCount() != kMovies) {
+    outcome.problem = "the load holds " + std::to_string(library.totalCount()) + " movies";
     return outcome;
   }
   for (int position = 1; position <= kMovies; ++position) {

@@ -78,8 +78,8 @@ TEST_F(LibraryFiles, FirstRunFilesAreTheNumberLinesFor500And0) {
   readCollectionFile(library, files());
   EXPECT_EQ(library.capacity, 500);
   EXPECT_EQ(library.slots(), 500);
-  EXPECT_EQ(library.totalCount, 0);
-  EXPECT_EQ(library.liveCount, 0);
+  EXPECT_EQ(library.totalCount(), 0);
+  EXPECT_EQ(library.liveCount(), 0);
 }
 
 TEST_F(LibraryFiles, CapacityFileReadingRules) {
@@ -183,9 +183,9 @@ TEST_F(LibraryFiles, CollectionFileLoadingRules) {
     library.sizeFor(50);
     readCollectionFile(library, files());
     int count = static_cast<int>(c.loaded.size());
-    EXPECT_EQ(library.totalCount, count) << c.what;
-    EXPECT_EQ(library.liveCount, count) << c.what;
-    for (int position = 1; position <= std::min(count, library.totalCount); ++position) {
+    EXPECT_EQ(library.totalCount(), count) << c.what;
+    EXPECT_EQ(library.liveCount(), count) << c.what;
+    for (int position = 1; position <= std::min(count, library.totalCount()); ++position) {
       EXPECT_EQ(library.at(position).text(), c.loaded[static_cast<std::size_t>(position - 1)])
           << c.what << ", position " << position;
     }
@@ -226,7 +226,7 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
       EXPECT_FALSE(error.problem().empty()) << c.what;
     }
     // The list was not half loaded, and the file is as it was.
-    EXPECT_EQ(library.totalCount, 1) << c.what;
+    EXPECT_EQ(library.totalCount(), 1) << c.what;
     EXPECT_EQ(library.at(1).text(), record("1", "Kept")) << c.what;
     EXPECT_EQ(file("MOVIES.TPK"), c.bytes) << c.what;
     EXPECT_EQ(faults.succeeded(FaultOperation::openForWriting), 0) << c.what;
@@ -255,7 +255,7 @@ TEST_F(LibraryFiles, AFileLargerThanAnyCollectionIsRefusedWithoutReadingItWhole)
   MovieLibrary library;
   library.sizeFor(999);
   readCollectionFile(library, files());
-  EXPECT_EQ(library.totalCount, 32767);
+  EXPECT_EQ(library.totalCount(), 32767);
 
   struct Case {
     const char* what;
@@ -273,7 +273,7 @@ TEST_F(LibraryFiles, AFileLargerThanAnyCollectionIsRefusedWithoutReadingItWhole)
     } catch (const DamagedFile& error) {
       EXPECT_EQ(error.lineNumber(), c.line) << c.what;
     }
-    EXPECT_EQ(library.totalCount, 32767) << c.what;
+    EXPECT_EQ(library.totalCount(), 32767) << c.what;
   }
 
   // A gigabyte with no line end (a disk image, a film) stops the reading at
@@ -306,8 +306,8 @@ TEST_F(LibraryFiles, ACountAboveTheCapacityKeepsEveryRecordThroughTheNextSave) {
   library.sizeFor(3);
   readCollectionFile(library, files());
   EXPECT_EQ(library.capacity, 3);
-  EXPECT_EQ(library.totalCount, 5);
-  EXPECT_EQ(library.liveCount, 5);
+  EXPECT_EQ(library.totalCount(), 5);
+  EXPECT_EQ(library.liveCount(), 5);
   EXPECT_EQ(library.at(5).text(), records[4]);
 
   writeCollectionFile(library, files());
@@ -332,18 +332,18 @@ TEST_F(LibraryFiles, SavingLeavesOutMarkedRecordsAndCompactsTheList) {
 
   EXPECT_EQ(file("MOVIES.TPK"),
             " 2 \r\n" + record("1", "First") + "\r\n" + record("3", "Third") + "\r\n");
-  EXPECT_EQ(library.totalCount, 2);
-  EXPECT_EQ(library.liveCount, 2);
+  EXPECT_EQ(library.totalCount(), 2);
+  EXPECT_EQ(library.liveCount(), 2);
   EXPECT_EQ(library.at(1).text(), record("1", "First"));
   EXPECT_EQ(library.at(2).text(), record("3", "Third"));
   library.append(MovieRecord(record("4", "Fourth")));
-  EXPECT_EQ(library.totalCount, 3);
+  EXPECT_EQ(library.totalCount(), 3);
 
   // What was saved loads back as the list that was saved.
   MovieLibrary loaded;
   loaded.sizeFor(50);
   readCollectionFile(loaded, files());
-  EXPECT_EQ(loaded.totalCount, 2);
+  EXPECT_EQ(loaded.totalCount(), 2);
   EXPECT_EQ(loaded.at(2).text(), record("3", "Third"));
 }
 
@@ -353,7 +353,7 @@ TEST_F(LibraryFiles, AnExistingFileIsReadAndReplacedUnderItsOwnName) {
   MovieLibrary library;
   readCapacityFile(library, files());
   readCollectionFile(library, files());
-  ASSERT_EQ(library.totalCount, 1);
+  ASSERT_EQ(library.totalCount(), 1);
   library.append(MovieRecord(record("2", "Alien")));
   writeCollectionFile(library, files());
   EXPECT_EQ(names(), (std::vector<std::string>{"movies.tpk", "mtot.max"}));
@@ -408,7 +408,7 @@ TEST_F(LibraryFiles, ASaveRetriedAfterAFailureAtAnyStepWritesTheExactFile) {
       EXPECT_EQ(file("MOVIES.TPK"), expected)
           << testing::nameOf(step.operation) << " " << step.occurrence << ", error " << errorNumber;
       EXPECT_EQ(names(), std::vector<std::string>{"MOVIES.TPK"});
-      EXPECT_EQ(library.totalCount, 2);
+      EXPECT_EQ(library.totalCount(), 2);
     }
   }
 }
@@ -429,7 +429,7 @@ TEST_F(LibraryFiles, OnlyTheFailedOperationRunsAgain) {
   loaded.sizeFor(50);
   readCollectionFile(loaded, files(&recovery));
   EXPECT_EQ(recovery.errors, (std::vector<int>{71, 71}));
-  EXPECT_EQ(loaded.totalCount, 2);
+  EXPECT_EQ(loaded.totalCount(), 2);
 }
 
 TEST_F(LibraryFiles, WithoutARecoveryTheErrorReachesTheCaller) {

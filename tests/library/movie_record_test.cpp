@@ -95,19 +95,19 @@ TEST(MovieLibrary, MarkDeletedOverwritesFourColumnsAndCountsOnce) {
   library.sizeFor(50);
   library.append(casablanca());
   library.append(titled("Jaws"));
-  ASSERT_EQ(library.totalCount, 2);
-  ASSERT_EQ(library.liveCount, 2);
+  ASSERT_EQ(library.totalCount(), 2);
+  ASSERT_EQ(library.liveCount(), 2);
 
   library.markDeleted(1);
   EXPECT_EQ(library.at(1).field(1, 13), "^^^^asablanca");
   EXPECT_EQ(library.at(1).field(14, 67), casablanca().field(14, 67));
   EXPECT_TRUE(isDeleted(library.at(1)));
-  EXPECT_EQ(library.totalCount, 2);
-  EXPECT_EQ(library.liveCount, 1);
+  EXPECT_EQ(library.totalCount(), 2);
+  EXPECT_EQ(library.liveCount(), 1);
 
   // Marking the same record again must not lower liveCount a second time.
   library.markDeleted(1);
-  EXPECT_EQ(library.liveCount, 1);
+  EXPECT_EQ(library.liveCount(), 1);
 }
 
 TEST(MovieLibrary, CompactDropsMarkedRecordsAndKeepsTheOrder) {
@@ -118,15 +118,15 @@ TEST(MovieLibrary, CompactDropsMarkedRecordsAndKeepsTheOrder) {
   library.markDeleted(3);
   library.markDeleted(5);
   library.compact();
-  EXPECT_EQ(library.totalCount, 2);
-  EXPECT_EQ(library.liveCount, 2);
+  EXPECT_EQ(library.totalCount(), 2);
+  EXPECT_EQ(library.liveCount(), 2);
   EXPECT_EQ(library.at(1), titled("B"));
   EXPECT_EQ(library.at(2), titled("D"));
   EXPECT_EQ(library.slots(), 50);
 
   // The next record goes right after the kept ones.
   library.append(titled("F"));
-  EXPECT_EQ(library.totalCount, 3);
+  EXPECT_EQ(library.totalCount(), 3);
   EXPECT_EQ(library.at(3), titled("F"));
 }
 
@@ -135,7 +135,7 @@ TEST(MovieLibrary, AppendGrowsPastTheCapacityAndNeverWritesOutsideTheList) {
   library.sizeFor(2);
   for (const char* title : {"A", "B", "C"}) library.append(titled(title));
   EXPECT_EQ(library.capacity, 2);
-  EXPECT_EQ(library.totalCount, 3);
+  EXPECT_EQ(library.totalCount(), 3);
   EXPECT_EQ(library.at(3), titled("C"));
   EXPECT_THROW(library.at(4), std::out_of_range);
   EXPECT_THROW(library.at(0), std::out_of_range);
@@ -153,8 +153,8 @@ TEST(MovieLibrary, AnAppendedRecordCarryingTheMarkIsNotCountedLive) {
   writeField(marked, 1, 3, DELETED_MARK);
   library.append(titled("A"));
   library.append(marked);
-  EXPECT_EQ(library.totalCount, 2);
-  EXPECT_EQ(library.liveCount, 1);
+  EXPECT_EQ(library.totalCount(), 2);
+  EXPECT_EQ(library.liveCount(), 1);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ MovieLibrary libraryOf(const std::vector<std::string>& records) {
 
 std::vector<std::string> titlesOf(const MovieLibrary& library) {
   std::vector<std::string> titles;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     std::string title(library.at(position).field(4, 40));
     titles.push_back(title.substr(0, title.find('-')));
   }
@@ -37,7 +37,7 @@ std::vector<std::string> titlesOf(const MovieLibrary& library) {
 }
 
 SortRun sortAll(MovieLibrary& library, SortKey key, std::uint32_t& state) {
-  return quickSort(library, key, state, 1, library.totalCount);
+  return quickSort(library, key, state, 1, library.totalCount());
 }
 
 // The generator's state after `draws` draws from the start state.

@@ -60,8 +60,8 @@ TEST(SaveLibrary, WritesTheLiveRecordsWithItsTonesAndReturnsToTheTitleScreen) {
   program.library.markDeleted(2);
   saveLibrary(program.session, program.library, program.dataFiles());
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({jaws, heat}));
-  EXPECT_EQ(program.library.totalCount, 2);
-  EXPECT_EQ(program.library.liveCount, 2);
+  EXPECT_EQ(program.library.totalCount(), 2);
+  EXPECT_EQ(program.library.liveCount(), 2);
   EXPECT_EQ(std::string(program.library.at(2).text()), heat);
   EXPECT_EQ(s.tones(), (std::vector<int>{2000, 2000, 2500}));
   EXPECT_EQ(s.text(19, 35, 11), "Select One:");

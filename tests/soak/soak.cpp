@@ -222,13 +222,13 @@ class Soak {
   }
 
   static void checkRecords(const MovieLibrary& library) {
-    if (library.totalCount < 0 || library.totalCount > library.slots()) {
-      fail("totalCount " + std::to_string(library.totalCount) + " outside the list's " +
+    if (library.totalCount() < 0 || library.totalCount() > library.slots()) {
+      fail("totalCount " + std::to_string(library.totalCount()) + " outside the list's " +
            std::to_string(library.slots()) + " places");
     }
     // Runs at every key over the whole list, so it reads the texts directly.
     int unmarked = 0;
-    for (int position = 1; position <= library.totalCount; ++position) {
+    for (int position = 1; position <= library.totalCount(); ++position) {
       const std::string_view text = library.at(position).text();
       if (text.size() != MovieRecord::kLength) {
         fail("record " + std::to_string(position) + " holds " + std::to_string(text.size()) +
@@ -236,8 +236,8 @@ class Soak {
       }
       if (std::memcmp(text.data(), "^^^", 3) != 0) ++unmarked;
     }
-    if (library.liveCount != unmarked) {
-      fail("liveCount is " + std::to_string(library.liveCount) + " but " +
+    if (library.liveCount() != unmarked) {
+      fail("liveCount is " + std::to_string(library.liveCount()) + " but " +
            std::to_string(unmarked) + " records are not marked deleted");
     }
   }
@@ -252,11 +252,11 @@ class Soak {
     count(command);
 
     checkRecords(library);
-    if (library.totalCount != library.liveCount) {
+    if (library.totalCount() != library.liveCount()) {
       fail("a record is still marked deleted at the main menu");
     }
-    if (library.totalCount > library.capacity) {
-      fail("the list holds " + std::to_string(library.totalCount) + " movies, more than its " +
+    if (library.totalCount() > library.capacity) {
+      fail("the list holds " + std::to_string(library.totalCount()) + " movies, more than its " +
            std::to_string(library.capacity));
     }
     checkMenuScreen(program);
@@ -271,7 +271,7 @@ class Soak {
     savesAtMenu_ = drives_->collectionSaves;
     recordsAtMenu_ = recordsOf(library);
     soundAtMenu_ = program.session.sound.toneLength();
-    result_.largestList = std::max(result_.largestList, library.totalCount);
+    result_.largestList = std::max(result_.largestList, library.totalCount());
     setUpPrinter();
   }
 
@@ -332,7 +332,7 @@ class Soak {
     if (saves > (maySave ? 1 : 0) || (command == "2" && saves != 1)) {
       fail("command " + command + " saved MOVIES.TPK " + std::to_string(saves) + " times");
     }
-    if (command == "1" && saves == 0 && library.totalCount < library.capacity) {
+    if (command == "1" && saves == 0 && library.totalCount() < library.capacity) {
       fail("adding ended without a save although the list has room");
     }
     const std::string bytes = collectionOnDisk();
@@ -366,12 +366,12 @@ class Soak {
            std::to_string(library.capacity));
     }
     const std::vector<std::string> loaded = recordsOf(reloaded);
-    if (loaded != list || reloaded.liveCount != static_cast<int>(list.size())) {
+    if (loaded != list || reloaded.liveCount() != static_cast<int>(list.size())) {
       std::size_t first = 0;
       while (first < loaded.size() && first < list.size() && loaded[first] == list[first]) ++first;
       fail("MOVIES.TPK loads back to " + std::to_string(loaded.size()) + " records (liveCount " +
-           std::to_string(reloaded.liveCount) + "), the list holds " + std::to_string(list.size()) +
-           "; they part at record " + std::to_string(first + 1) +
+           std::to_string(reloaded.liveCount()) + "), the list holds " +
+           std::to_string(list.size()) + "; they part at record " + std::to_string(first + 1) +
            (first < list.size() ? ": " + inQuotes(list[first]) : std::string()));
     }
   }
@@ -443,7 +443,7 @@ class Soak {
     if (ended + abandoned > 1)
       fail("one command ended " + std::to_string(ended + abandoned) + " listings");
     if (ended == 1) {
-      const std::string total = "Total Movies = " + numberText(library.totalCount) + "\r\n";
+      const std::string total = "Total Movies = " + numberText(library.totalCount()) + "\r\n";
       const std::string& output = printer_.output;
       if (output.size() < total.size() ||
           output.compare(output.size() - total.size(), total.size(), total) != 0) {

@@ -15,7 +15,7 @@ namespace marqueon::testing {
 // The records at positions 1 to totalCount, marked ones included.
 inline std::vector<std::string> recordsOf(const MovieLibrary& library) {
   std::vector<std::string> records;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     records.emplace_back(library.at(position).text());
   }
   return records;
@@ -24,7 +24,7 @@ inline std::vector<std::string> recordsOf(const MovieLibrary& library) {
 // The records not marked deleted, in order: what a save writes.
 inline std::vector<std::string> liveRecordsOf(const MovieLibrary& library) {
   std::vector<std::string> records;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     if (!isDeleted(library.at(position))) records.emplace_back(library.at(position).text());
   }
   return records;
