@@ -167,8 +167,12 @@ std::string Console::waitLineKey() {
   return terminal_.waitKey();
 }
 
-void Console::flushKeys() {
+void Console::breakProgram() {
   terminal_.flushKeys();
+  insertMode_ = false;
+  printText("*Break*", true);
+  present();
+  throw ProgramExit{0};
 }
 
 void Console::putCell(int row, int column, std::uint8_t character) {

@@ -51,6 +51,9 @@ class Console final : public LineConsole {
   // Line input with editing at the cursor, then a line end; 0-255 characters.
   // Ctrl+C shows "*Break*" and ends the program (throws ProgramExit).
   std::string readLine();
+  // Ctrl+C's break, as in a line input: "*Break*" at the cursor with a line
+  // end, and the program ends (throws ProgramExit with code 0).
+  [[noreturn]] void breakProgram() override;
 
   // Waits for the tone before it, then starts this one and returns while it
   // sounds. Duration in clock ticks (18.2 a second); 0 stops any tone at once.
@@ -80,7 +83,6 @@ class Console final : public LineConsole {
   void moveTo(Place place) override;
   void setInsertMode(bool insert) override { insertMode_ = insert; }
   std::string waitLineKey() override;
-  void flushKeys() override;
   void putCell(int row, int column, std::uint8_t character) override;
   void scrollRegion() override;
 

@@ -33,8 +33,10 @@ class LineConsole {
   // Shows the screen with the cursor visible in the shape of the mode and
   // waits for one key text.
   virtual std::string waitLineKey() = 0;
-  // Drops the keys typed ahead.
-  virtual void flushKeys() = 0;
+  // Ctrl+C's break: drops the keys typed ahead, prints "*Break*" at the
+  // cursor with a line end, shows the screen and ends the program (throws
+  // ProgramExit with code 0).
+  [[noreturn]] virtual void breakProgram() = 0;
 
   // One cell, in the print colour; the cursor does not move.
   virtual void putCell(int row, int column, std::uint8_t character) = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/runtime_error.h"
 #include "screen/console.h"
 
 namespace marqueon {
@@ -312,12 +311,8 @@ void LineEditor::refuse() {
 }
 
 void LineEditor::breakInput() {
-  console_.flushKeys();
-  console_.setInsertMode(false);
   moveCursorTo(text_.size());
-  console_.printText("*Break*", true);
-  console_.present();
-  throw ProgramExit{0};
+  console_.breakProgram();
 }
 
 std::string Console::readLine() {
