@@ -51,17 +51,51 @@ int errorNumberOf(int systemError) {
     case ENOTCONN:
     case ESTALE:
       return kDiskNotReady;
+    case ENAMETOOLONG:
+      return kBadFileName;
     default:
       return kDiskMediaError;
   }
 }
 
+// What the system reported in a few words, where the error's own text would
+// leave the cause unsaid or name a wrong one; empty where it says it all.
+std::string reasonOf(int systemError) {
+  switch (systemError) {
+    case ENOENT:
+    case EACCES:
+    case EPERM:
+    case ENOSPC:
+    case EIO:
+      return {};
+    case ENOTDIR:
+      return "a file in the path";
+    case EROFS:
+      return "read-only disk";
+    case EISDIR:
+      return "a folder";
+    case ETXTBSY:
+      return "file busy";
+    case EDQUOT:
+      return "quota full";
+    case EFBIG:
+      return "file too large";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ELOOP:
+      return "too many links";
+    default:
+      return std::strerror(systemError);
+  }
+}
+
 [[noreturn]] void raiseSystemError(int systemError, const fs::path& path) {
-  throw RuntimeError(errorNumberOf(systemError), path.string() + ": " + std::strerror(systemError));
+  throw RuntimeError(errorNumberOf(systemError), path.string() + ": " + std::strerror(systemError),
+                     reasonOf(systemError));
 }
 
 [[noreturn]] void failWith(int errorNumber, const fs::path& path, const std::string& what) {
-  throw RuntimeError(errorNumber, path.string() + ": " + what);
+  throw RuntimeError(errorNumber, path.string() + ": " + what, what);
 }
 
 char upper(char c) {
@@ -479,7 +513,7 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
   }
   if (!S_ISREG(fileStatus.st_mode)) {
     ::close(descriptor);
-    failWith(kPermissionDenied, *path, "not a plain file");
+    failWith(kPermissionDenied, *path, S_ISDIR(fileStatus.st_mode) ? "a folder" : "not a file");
   }
   std::string content;
   char buffer[65536];
@@ -518,7 +552,7 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
     target = followWithinFolder(folder, folder / *entry);
     struct stat status {};
     if (stat(target.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) failWith(kPermissionDenied, target, "a folder, not a file");
+      if (S_ISDIR(status.st_mode)) failWith(kPermissionDenied, target, "a folder");
       mode = status.st_mode & 07777;
       owner = std::pair(status.st_uid, status.st_gid);
       // A file that may not be written is not replaced either.

@@ -20,6 +20,7 @@ inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIOError = 57;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFileName = 64;
 inline constexpr int kDeviceUnavailable = 68;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
@@ -32,13 +33,18 @@ std::string_view errorText(int errorNumber);
 class RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int errorNumber);
-  RuntimeError(int errorNumber, std::string detail);  // detail: what the system said
+  // detail: what the system said, with the path; reason: the same in a few
+  // words for row 25 ("a folder", "name too long"), empty where the error's
+  // text says it all.
+  RuntimeError(int errorNumber, std::string detail, std::string reason = {});
   int number() const { return number_; }
   const std::string& detail() const { return detail_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   int number_;
   std::string detail_;
+  std::string reason_;
 };
 
 // Receives the RuntimeError of a guarded operation. Returning means "run the

@@ -389,6 +389,37 @@ TEST_F(FolderDrivesTest, WhatCannotBeReadOrWrittenIsRefused) {
   }
 }
 
+// The number and the few words of the cause that row 25 adds to its text.
+template <class Call>
+std::pair<int, std::string> causeOf(Call&& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return {error.number(), error.reason()};
+  }
+  return {0, ""};
+}
+
+TEST_F(FolderDrivesTest, AnErrorSaysItsCauseWhereTheNumberAloneWouldMislead) {
+  Settings settings;
+  settings.dataFolder = (data.path() / "data").string();
+  settings.driveFolders[1] = (data.path() / std::string(300, 'n')).string();  // a name too long
+  settings.driveFolders[2] = (data.path() / "floppy").string();
+  FolderDrives drives(settings);
+  fs::create_directories(driveA() / "MOVIES.TPK");
+  writeBytes(floppy() / "MOVIES.TPK", "old");
+  const std::pair<int, std::string> folder{70, "a folder"};
+  EXPECT_EQ(causeOf([&] { drives.readFile('A', "MOVIES.TPK", std::string::npos); }), folder);
+  EXPECT_EQ(causeOf([&] { drives.openForWriting('A', "MOVIES.TPK"); }), folder);
+  const std::pair<int, std::string> tooLong{64, "name too long"};
+  EXPECT_EQ(causeOf([&] { drives.readFile('B', "MTOT.MAX", std::string::npos); }), tooLong);
+  EXPECT_EQ(causeOf([&] { drives.openForWriting('B', "MTOT.MAX"); }), tooLong);
+  EXPECT_EQ(errorText(64), "Bad file name");
+  // A missing file needs no more words than its number's.
+  EXPECT_EQ(causeOf([&] { drives.readFile('C', "MTOT.MAX", std::string::npos); }),
+            (std::pair<int, std::string>{53, "file missing"}));
+}
+
 TEST_F(FolderDrivesTest, AReadOnlyFolderOrFileIsPermissionDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   FolderDrives drives = drivesWith();
