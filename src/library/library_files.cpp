@@ -132,13 +132,17 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   // the count says, so the next save loses none of them.
   (void)readNumberGuarded(files, reader);
 
-  // The records are gathered first, so a damaged line leaves the list as it was.
+  // The records are gathered first, so a damaged line leaves the list as it
+  // was; they go into one block, made once with room for the full lines the
+  // file can hold, which the list then takes over as it is.
   std::vector<MovieRecord> records;
+  records.reserve(std::min(reader.bytesLeft() / (MovieRecord::kLength + 2) + 1,
+                           static_cast<std::size_t>(kMostRecords)));
   std::size_t beforeEmptyEnd = 0;  // the records up to the last line that is not empty
   while (!reader.atEnd()) {
     const int lineNumber = reader.linesRead() + 1;
     if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
-    std::string line = runGuarded(files.recovery, [&] { return reader.readLine(); });
+    const std::string_view line = runGuarded(files.recovery, [&] { return reader.readLineView(); });
     if (cut && reader.atEnd()) refuseTooLarge(lineNumber);
     if (line.size() > static_cast<std::size_t>(MovieRecord::kLength)) {
       throw DamagedFile(
@@ -147,24 +151,22 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
     }
     const bool empty = line.empty();
     // A short line keeps its characters and takes the record's fill for the rest.
-    line.resize(static_cast<std::size_t>(MovieRecord::kLength), '-');
-    MovieRecord record(std::move(line));
+    const MovieRecord record(line, '-');
     // The program never writes a marked record, and the save would drop it.
     if (isDeleted(record)) {
       throw DamagedFile(kCollectionFileName, lineNumber,
                         "the movie record carries the deletion mark " + std::string(DELETED_MARK));
     }
-    records.push_back(std::move(record));
+    records.push_back(record);
     if (!empty) beforeEmptyEnd = records.size();
   }
   if (cut) refuseTooLarge(reader.linesRead() + 1);
   // Empty lines at the very end are no records.
   records.erase(records.begin() + static_cast<long>(beforeEmptyEnd), records.end());
 
-  library.clear();
   // More records than the capacity: every one is kept (the list grows), so
   // nothing is lost at the next save; the add command then finds the list full.
-  for (MovieRecord& record : records) library.append(std::move(record));
+  library.takeRecords(std::move(records));
 }
 
 void writeCollectionFile(MovieLibrary& library, const DataFiles& files) {

@@ -1,6 +1,7 @@
 #include "library/movie_library.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -65,6 +66,19 @@ void MovieLibrary::dropLast() {
 void MovieLibrary::clear() {
   totalCount_ = 0;
   liveCount_ = 0;
+}
+
+void MovieLibrary::takeRecords(std::vector<MovieRecord> records) {
+  if (records.capacity() >= block_.capacity()) {
+    block_ = std::move(records);
+  } else {
+    block_.assign(records.begin(), records.end());  // the room made for capacity stays
+  }
+  order_.resize(block_.size());
+  std::iota(order_.begin(), order_.end(), Place{0});
+  totalCount_ = static_cast<int>(block_.size());
+  liveCount_ = static_cast<int>(
+      std::count_if(block_.begin(), block_.end(), [](const auto& r) { return !isDeleted(r); }));
 }
 
 void MovieLibrary::exchange(int a, int b) {

@@ -53,6 +53,10 @@ class MovieLibrary {
   // Holds no record any more; the places stay as spare room.
   void clear();
 
+  // Takes the records as the whole list, in their order, and counts them. Their
+  // block becomes the list's own, unless the list has made more room already.
+  void takeRecords(std::vector<MovieRecord> records);
+
   // The records at the two positions (1 to totalCount) trade places.
   void exchange(int a, int b);
 

@@ -18,6 +18,14 @@ MovieRecord::MovieRecord(std::string_view text) {
   std::copy(text.begin(), text.end(), text_.begin());
 }
 
+MovieRecord::MovieRecord(std::string_view text, char fill) {
+  if (text.size() > text_.size()) {
+    throw std::invalid_argument("a movie record holds 80 characters, not " +
+                                std::to_string(text.size()));
+  }
+  std::fill(std::copy(text.begin(), text.end(), text_.begin()), text_.end(), fill);
+}
+
 std::string_view MovieRecord::field(int firstColumn, int width) const {
   if (firstColumn < 1 || width < 0 || firstColumn - 1 + width > kLength) {
     throw std::out_of_range("columns outside the movie record");

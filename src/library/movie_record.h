@@ -23,6 +23,9 @@ class MovieRecord {
   MovieRecord();
   // Takes exactly 80 bytes (checked; anything else is a programming error).
   explicit MovieRecord(std::string_view text);
+  // Takes at most 80 bytes (checked) and fills the columns after them with
+  // the character.
+  MovieRecord(std::string_view text, char fill);
 
   std::string_view text() const { return std::string_view(text_.data(), text_.size()); }
   // The 80 characters in place, for the sort's comparisons.

@@ -1,5 +1,6 @@
 #include "library/text_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "library/number_text.h"
@@ -49,11 +50,15 @@ int TextReader::readNumber() {
 }
 
 std::string TextReader::readLine() {
+  return std::string(readLineView());
+}
+
+std::string_view TextReader::readLineView() {
   if (atEnd()) throw RuntimeError(kInputPastEnd);
-  std::size_t start = position_;
-  std::size_t p = start;
-  while (p < end_ && bytes_[p] != '\r') ++p;
-  std::string line = bytes_.substr(start, p - start);
+  const std::string_view rest = std::string_view(bytes_).substr(0, end_);
+  const std::size_t start = position_;
+  std::size_t p = std::min(rest.find('\r', start), end_);
+  const std::string_view line = rest.substr(start, p - start);
   if (p < end_) {
     ++p;
     ++linesRead_;

@@ -26,6 +26,12 @@ class TextReader {
   // LF stays in the text; a last line without a line end is returned as far as
   // it goes. Raises RuntimeError 62 at the end of the file.
   std::string readLine();
+  // The same line as a view of the reader's own bytes, valid while the
+  // reader lives; nothing is copied.
+  std::string_view readLineView();
+
+  // The bytes not read yet, up to the end of the file.
+  std::size_t bytesLeft() const { return end_ > position_ ? end_ - position_ : 0; }
 
   // The number of line ends consumed so far (for messages about damaged files).
   int linesRead() const { return linesRead_; }
