@@ -99,7 +99,7 @@ void writeNumberFile(const DataFiles& files, const char* name, int value) {
 }  // namespace
 
 DamagedFile::DamagedFile(std::string fileName, int lineNumber, std::string problem)
-    : std::runtime_error(fileName + " line " + std::to_string(lineNumber) + ": " + problem),
+    : ProgramError(fileName + " line " + std::to_string(lineNumber) + ": " + problem),
       fileName_(std::move(fileName)),
       lineNumber_(lineNumber),
       problem_(std::move(problem)) {}

@@ -32,7 +32,7 @@ struct DataFiles {
 // its start, lines ended by LF alone, a record line longer than 80 bytes or
 // carrying the deletion mark, more than 32767 records, a capacity below 1.
 // The load stops; the file is never written over.
-class DamagedFile : public std::runtime_error {
+class DamagedFile : public ProgramError {
  public:
   DamagedFile(std::string fileName, int lineNumber, std::string problem);
   const std::string& fileName() const { return fileName_; }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/runtime_error.h"
+
 namespace marqueon {
 
 // A file being written. Nothing reaches the file's name until close()
@@ -33,10 +35,10 @@ class WritableFile {
 // A data file that is a symbolic link leading out of its drive's folder. It
 // is not followed (a prepared disk must not make a save write over a file
 // elsewhere), and nothing was read or written.
-class ForeignLink : public std::runtime_error {
+class ForeignLink : public ProgramError {
  public:
   ForeignLink(std::string link, std::string target)
-      : std::runtime_error(link + " is a link to " + target + ", outside its drive's folder"),
+      : ProgramError(link + " is a link to " + target + ", outside its drive's folder"),
         link_(std::move(link)),
         target_(std::move(target)) {}
   const std::string& link() const { return link_; }
@@ -49,11 +51,11 @@ class ForeignLink : public std::runtime_error {
 
 // The drive is held by another running copy of the program (or a tool that
 // writes to it); nothing was read or written.
-class DriveInUse : public std::runtime_error {
+class DriveInUse : public ProgramError {
  public:
   DriveInUse(char drive, std::string folder, long holder)
-      : std::runtime_error(std::string("drive ") + drive + ": (" + folder + ") is in use by " +
-                           (holder > 0 ? "process " + std::to_string(holder) : "another process")),
+      : ProgramError(std::string("drive ") + drive + ": (" + folder + ") is in use by " +
+                     (holder > 0 ? "process " + std::to_string(holder) : "another process")),
         drive_(drive),
         folder_(std::move(folder)),
         holder_(holder) {}

@@ -42,7 +42,7 @@ std::string_view errorText(int errorNumber) {
 RuntimeError::RuntimeError(int errorNumber) : RuntimeError(errorNumber, std::string()) {}
 
 RuntimeError::RuntimeError(int errorNumber, std::string detail, std::string reason)
-    : std::runtime_error(std::string(errorText(errorNumber))),
+    : ProgramError(std::string(errorText(errorNumber))),
       number_(errorNumber),
       detail_(std::move(detail)),
       reason_(std::move(reason)) {}

@@ -1,7 +1,21 @@
-// The program's error signal. Every operation that fails (a file, the printer,
-// an argument of a console service) raises a RuntimeError carrying the error
-// number of the program's error table; one recovery routine receives it and
-// runs the failed operation again.
+// The program's errors and the ends of a run, as one family.
+//
+// Every failure derives from ProgramError (a std::runtime_error), so a caller
+// outside the screens, such as a command-line tool, catches "the collection
+// could not be loaded" in one place:
+//   RuntimeError  an operation failed (a file, the printer, an argument of a
+//                 console service); it carries the error number of the
+//                 program's error table, and the one recovery routine
+//                 receives it and runs the failed operation again.
+//   DamagedFile   (library/library_files.h) a data file the program cannot
+//                 load faithfully; the run ends and the file stays as it is.
+//   ForeignLink, DriveInUse  (platform/drives.h) a drive the program will
+//                 not read or write; nothing was touched.
+//
+// The ends that the user chooses are no failures: they derive from
+// ProgramEnd, pass every recovery and are caught only by their owner:
+//   ProgramExit       the program ends with an exit code (Program::run).
+//   ListingAbandoned  a failing printer listing was given up (the listing).
 #pragma once
 
 #include <stdexcept>
@@ -30,7 +44,12 @@ inline constexpr int kDiskMediaError = 72;
 // for a number the table does not hold.
 std::string_view errorText(int errorNumber);
 
-class RuntimeError : public std::runtime_error {
+class ProgramError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class RuntimeError : public ProgramError {
  public:
   explicit RuntimeError(int errorNumber);
   // detail: what the system said, with the path; reason: the same in a few
@@ -70,15 +89,18 @@ decltype(auto) runGuarded(ErrorRecovery* recovery, Operation&& operation) {
   }
 }
 
+struct ProgramEnd {};
+
 // Thrown to end the program with an exit code (the closing screen, the drive
 // refusal, Ctrl+C's break, a quit chosen at an error). The screen stays as it
 // was drawn.
-struct ProgramExit {
+struct ProgramExit : ProgramEnd {
+  explicit ProgramExit(int exitCode = 0) : code(exitCode) {}
   int code = 0;
 };
 
 // Thrown by the recovery when the user gives up a printer listing that keeps
 // failing; the listing command catches it and returns to the main menu.
-struct ListingAbandoned {};
+struct ListingAbandoned : ProgramEnd {};
 
 }  // namespace marqueon

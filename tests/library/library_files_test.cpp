@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library/movie_record.h"
@@ -442,6 +443,40 @@ TEST_F(LibraryFiles, WithoutARecoveryTheErrorReachesTheCaller) {
     EXPECT_EQ(error.number(), 61);
   }
   EXPECT_FALSE(std::filesystem::exists(drive() / "MOVIES.TPK"));
+}
+
+// A caller without the screens (a command-line tool) loads with no recovery
+// and catches every way the load cannot go on as one ProgramError; the ends
+// a user chooses are not among them.
+TEST_F(LibraryFiles, EveryLoadThatCannotGoOnIsOneProgramErrorForACallerWithoutTheScreens) {
+  static_assert(!std::is_base_of_v<ProgramError, ProgramExit>);
+  static_assert(!std::is_base_of_v<ProgramError, ListingAbandoned>);
+  struct Case {
+    const char* what;
+    std::string capacity;
+    std::optional<std::string> collection;
+    bool diskFails;
+  } cases[] = {
+      {"no collection file", " 50 \r\n", std::nullopt, false},
+      {"a damaged collection", " 50 \r\n", " 1 \r\n" + std::string(81, 'x') + "\r\n", false},
+      {"a capacity below 1", " 0 \r\n", " 0 \r\n", false},
+      {"a drive that fails", " 50 \r\n", " 0 \r\n", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(drive());
+    given("MTOT.MAX", c.capacity);
+    if (c.collection) given("MOVIES.TPK", *c.collection);
+    if (c.diskFails) faults.failAlways(FaultOperation::readFile, 71);
+    MovieLibrary library;
+    std::string reason;
+    try {
+      readCapacityFile(library, files());
+      readCollectionFile(library, files());
+    } catch (const ProgramError& error) {
+      reason = error.what();
+    }
+    EXPECT_FALSE(reason.empty()) << c.what << ": the load went on";
+  }
 }
 
 }  // namespace
