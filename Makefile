@@ -8,9 +8,9 @@ KILLS ?= 2000
 SEED ?=
 KEYS ?= 1000000
 
-.PHONY: all deps release debug run test killtest soak bench fuzz install clean format
+.PHONY: all deps release debug run test killtest soak bench fuzz install uninstall package clean format
 
-all: release
+all: deps release
 
 deps:
 	@bash scripts/install-deps.sh
@@ -53,6 +53,15 @@ fuzz: deps
 
 install: release
 	cmake --install build/release --prefix $(PREFIX)
+
+# Removes what `make install PREFIX=...` put there.
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/bin/tpk320 $(DESTDIR)$(PREFIX)/share/man/man1/tpk320.1
+
+# A Debian package of the release build: build/package/marqueon_VERSION_ARCH.deb.
+package: deps release
+	cpack --config build/release/CPackConfig.cmake -B build/package
+	@ls build/package/*.deb
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, or the packages
-# named as arguments, and only those that are missing; does nothing when all
-# are there.
+# Installs the Debian packages that building, testing and packaging need, or
+# the packages named as arguments, and only those that are missing; does
+# nothing when all are there. Without root and without sudo it names the
+# missing packages and the command to give an administrator.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux)
+packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
 if [ $# -gt 0 ]; then packages=("$@"); fi
 missing=()
 for package in "${packages[@]}"; do
@@ -19,7 +20,15 @@ if ! command -v apt-get >/dev/null 2>&1; then
   exit 1
 fi
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages: ${missing[*]}." >&2
+    echo "Installing them needs root; ask an administrator to run:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq

@@ -1,17 +1,24 @@
-// The program's entry: tpk320 [PARAMETER]. Builds the real machine (the
-// terminal, the clock, the speaker, the drives and the printer) and runs the
-// program on it.
+// The program's entry: tpk320 [PARAMETER], or one of the command-line tools.
+// Builds the real machine (the terminal, the clock, the speaker, the drives
+// with the backups of the collection, the printer) and runs the program or
+// the tool on it.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/program.h"
+#include "library/library_files.h"
+#include "platform/backed_up_drives.h"
+#include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
 #include "platform/platform.h"
 #include "platform/printer_devices.h"
@@ -19,32 +26,10 @@
 #include "platform/system_clock.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/sound_devices.h"
+#include "tools/collection_tools.h"
+#include "tools/command_line.h"
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: tpk320 [PARAMETER]\n"
-    "A catalogue of a home collection of movies on video tapes.\n"
-    "\n"
-    "PARAMETER   the drive of the data files, a letter A to E (A when none is\n"
-    "            given), and \"C\" as its last character for the colour scheme:\n"
-    "            tpk320 AC, tpk320 B, tpk320 B C (a lone \"C\" is drive C:)\n"
-    "--help      shows this text;  --version  shows the version\n"
-    "\n"
-    "Data files on the data drive: MTOT.MAX (the capacity, chosen on the first\n"
-    "run) and MOVIES.TPK (the collection).\n"
-    "\n"
-    "Settings (environment variables):\n"
-    "  MARQUEON_DATA        the folder holding one folder per drive (drive A: is\n"
-    "                       $MARQUEON_DATA/A); default $XDG_DATA_HOME/marqueon,\n"
-    "                       else ~/.local/share/marqueon\n"
-    "  MARQUEON_DRIVE_A..E  one drive mapped to a folder of its own\n"
-    "  MARQUEON_LPT1        the printer: a file, a device such as /dev/usb/lp0,\n"
-    "                       or |command (default |lp when lp is on PATH)\n"
-    "  MARQUEON_SOUND       auto (the sound card, else silence), silent, or\n"
-    "                       wav:PATH (tones written to a WAV file); default auto\n"
-    "\n"
-    "The terminal needs at least 80 columns and 25 lines.\n";
 
 constexpr std::string_view kVersion = "tpk320 (Marqueon) 3.20\n";
 
@@ -57,18 +42,53 @@ std::string commandTail(int argc, char** argv) {
   return tail;
 }
 
+marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
+  return marqueon::CollectionBackups(settings.stateFolder,
+                                     [] { return std::chrono::system_clock::now(); });
+}
+
+// A backup that could not be kept never stopped a save; it is told once, at the end.
+void tellBackupFailure(const marqueon::CollectionBackups& backups) {
+  if (backups.failure()) std::cerr << "tpk320: " << *backups.failure() << '\n';
+}
+
+int runTool(const marqueon::ToolRequest& request) {
+  using namespace marqueon;
+  const Settings settings = settingsFromEnvironment();
+  // Reading leaves the drive free; a tool that writes holds it first.
+  FolderDrives folders(settings, FolderDrives::Holding::writesOnly);
+  CollectionBackups backups = makeBackups(settings);
+  BackedUpDrives drives(folders, backups, kCollectionFileName);
+  auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
+    const DriveLock lock = folders.lockDrive(drive);
+    if (lock.state != DriveLock::State::busy) return std::nullopt;
+    return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
+  };
+  ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
+  const int code = marqueon::runTool(request, machine);
+  std::cout.flush();
+  tellBackupFailure(backups);
+  return code;
+}
+
 int runOnTheTerminal(const std::string& tail) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
-  std::unique_ptr<Sound> sound = makeSound(settings.sound);
-  FolderDrives drives(settings);
-  std::unique_ptr<Printer> printer = makePrinter(settings);
   SystemClock clock;
-  NcursesTerminal terminal;
-  Platform platform{terminal, clock, *sound, drives, *printer};
-  Program program(platform);
-  const int code = program.run(tail);
-  terminal.close();
+  std::unique_ptr<Sound> sound = makeSound(settings.sound, settings.remote, clock);
+  FolderDrives folders(settings);
+  CollectionBackups backups = makeBackups(settings);
+  BackedUpDrives drives(folders, backups, kCollectionFileName);
+  std::unique_ptr<Printer> printer = makePrinter(settings);
+  int code = 0;
+  {
+    NcursesTerminal terminal;
+    Platform platform{terminal, clock, *sound, drives, *printer};
+    Program program(platform);
+    code = program.run(tail);
+    terminal.close();
+  }
+  tellBackupFailure(backups);
   return code;
 }
 
@@ -78,13 +98,28 @@ int main(int argc, char** argv) {
   // A file size limit makes a write fail (a full disk to the program), rather
   // than ending the program in the middle of a save.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::cout << kVersion;
-    return 0;
+  using marqueon::CommandLine;
+  const CommandLine line =
+      marqueon::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.kind) {
+    case CommandLine::Kind::help:
+      std::cout << marqueon::helpText();
+      return marqueon::kToolDone;
+    case CommandLine::Kind::version:
+      std::cout << kVersion;
+      return marqueon::kToolDone;
+    case CommandLine::Kind::usageError:
+      std::cerr << line.problem << '\n';
+      return marqueon::kUsageError;
+    case CommandLine::Kind::tool:
+      try {
+        return runTool(line.request);
+      } catch (const std::exception& error) {
+        std::cerr << "tpk320: " << error.what() << '\n';
+        return marqueon::kToolRefused;
+      }
+    case CommandLine::Kind::program:
+      break;
   }
   const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
   const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;

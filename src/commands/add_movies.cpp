@@ -37,12 +37,6 @@ void countNewRecord(MovieLibrary& library) {
   library.append(newMovieRecord());
 }
 
-// The title of a movie typed without one: its position with one leading
-// blank, then NONAME (" 12NONAME").
-std::string numberTitle(int position) {
-  return " " + std::to_string(position) + "NONAME";
-}
-
 // Reads the field until its text fits; a refused text is simply asked again.
 std::string readFitting(Console& console, const EntryField& field) {
   for (;;) {

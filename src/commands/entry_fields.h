@@ -45,11 +45,6 @@ inline bool takesTapeNumber(const std::string& text) {
   return fits(text, kTapeNumberEntry) && text != DELETED_MARK;
 }
 
-// True for a title typed as nothing or as one blank: the movie has no title.
-inline bool isBlankTitle(const std::string& text) {
-  return text.empty() || text == " ";
-}
-
 // The blinking caption of a command in the status line, from the column on.
 void showCommandCaption(Session& session, int column, std::string_view caption);
 

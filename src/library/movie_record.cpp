@@ -60,6 +60,10 @@ std::string padTapeNumber(std::string_view tapeNumber) {
   return padded;
 }
 
+std::string numberTitle(int position) {
+  return " " + std::to_string(position) + "NONAME";
+}
+
 bool isDeleted(const MovieRecord& record) {
   return record.text().substr(0, DELETED_MARK.size()) == DELETED_MARK;
 }

@@ -67,4 +67,12 @@ std::string padTapeNumber(std::string_view tapeNumber);
 // True exactly when columns 1-3 hold DELETED_MARK.
 bool isDeleted(const MovieRecord& record);
 
+// True for a title given as nothing or as one blank: the movie has no title.
+inline bool isBlankTitle(std::string_view text) {
+  return text.empty() || text == " ";
+}
+// The title of a movie stored without one: its list position with one
+// leading blank, then NONAME (" 12NONAME").
+std::string numberTitle(int position);
+
 }  // namespace marqueon

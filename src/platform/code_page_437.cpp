@@ -7,22 +7,24 @@ namespace marqueon {
 namespace {
 
 constexpr std::array<char32_t, 256> kGlyphs = {
-    U' ',    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►',    U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
-    U' ',    U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
-    U'0',    U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
-    U'@',    U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
-    U'P',    U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
-    U'`',    U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
-    U'p',    U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'⌂',
-    U'Ç',    U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
-    U'É',    U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
-    U'á',    U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
-    U'░',    U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
-    U'└',    U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
-    U'╨',    U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
-    U'α',    U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
-    U'≡',    U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
+    U' ', U'☺', U'☻',  U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○',  U'◙', U'♂', U'♀', U'♪', U'♫',
+    U'☼', U'►', U'◄',  U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑',  U'↓', U'→', U'←', U'∟', U'↔',
+    U'▲', U'▼', U' ',  U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',',
+    U'-', U'.', U'/',  U'0', U'1', U'2', U'3', U'4', U'5', U'6',  U'7', U'8', U'9', U':', U';',
+    U'<', U'=', U'>',  U'?', U'@', U'A', U'B', U'C', U'D', U'E',  U'F', U'G', U'H', U'I', U'J',
+    U'K', U'L', U'M',  U'N', U'O', U'P', U'Q', U'R', U'S', U'T',  U'U', U'V', U'W', U'X', U'Y',
+    U'Z', U'[', U'\\', U']', U'^', U'_', U'`', U'a', U'b', U'c',  U'd', U'e', U'f', U'g', U'h',
+    U'i', U'j', U'k',  U'l', U'm', U'n', U'o', U'p', U'q', U'r',  U's', U't', U'u', U'v', U'w',
+    U'x', U'y', U'z',  U'{', U'|', U'}', U'~', U'⌂', U'Ç', U'ü',  U'é', U'â', U'ä', U'à', U'å',
+    U'ç', U'ê', U'ë',  U'è', U'ï', U'î', U'ì', U'Ä', U'Å', U'É',  U'æ', U'Æ', U'ô', U'ö', U'ò',
+    U'û', U'ù', U'ÿ',  U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',  U'á', U'í', U'ó', U'ú', U'ñ',
+    U'Ñ', U'ª', U'º',  U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«',  U'»', U'░', U'▒', U'▓', U'│',
+    U'┤', U'╡', U'╢',  U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜',  U'╛', U'┐', U'└', U'┴', U'┬',
+    U'├', U'─', U'┼',  U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠',  U'═', U'╬', U'╧', U'╨', U'╤',
+    U'╥', U'╙', U'╘',  U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█',  U'▄', U'▌', U'▐', U'▀', U'α',
+    U'ß', U'Γ', U'π',  U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω',  U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥',  U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙',  U'·', U'√', U'ⁿ', U'²', U'■',
+    U' ',
 };
 
 const std::unordered_map<char32_t, std::uint8_t>& reverseMap() {
@@ -46,7 +48,9 @@ const std::unordered_map<char32_t, std::uint8_t>& reverseMap() {
 
 }  // namespace
 
-char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437ToUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
   const auto& map = reverseMap();
@@ -82,31 +86,62 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+constexpr char32_t kNotUtf8 = U'\uFFFD';
+
+// The character that starts at text[i]; i moves past it. Bytes that do not
+// make a well-formed character give kNotUtf8 when `strict`, else what their
+// bits say.
+char32_t decodeUtf8(std::string_view text, std::size_t& i, bool strict) {
+  auto lead = static_cast<unsigned char>(text[i]);
+  char32_t c = 0;
+  std::size_t length = 1;
+  if (lead < 0x80) {
+    c = lead;
+  } else if ((lead >> 5) == 6) {
+    c = lead & 0x1F;
+    length = 2;
+  } else if ((lead >> 4) == 14) {
+    c = lead & 0x0F;
+    length = 3;
+  } else {
+    c = lead & 0x07;
+    length = 4;
+  }
+  bool wellFormed = !((lead >> 6) == 2 || lead >= 0xF8) && i + length <= text.size();
+  for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+    auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next >> 6) != 2) wellFormed = false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  i += length;
+  return strict && !wellFormed ? kNotUtf8 : c;
+}
+
+}  // namespace
+
 std::string utf8ToCp437(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    char32_t c = 0;
-    std::size_t length = 1;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead >> 5) == 6) {
-      c = lead & 0x1F;
-      length = 2;
-    } else if ((lead >> 4) == 14) {
-      c = lead & 0x0F;
-      length = 3;
-    } else {
-      c = lead & 0x07;
-      length = 4;
-    }
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += length;
-    auto byte = unicodeToCp437(c);
+    auto byte = unicodeToCp437(decodeUtf8(text, i, false));
     out += static_cast<char>(byte ? *byte : '?');
+  }
+  return out;
+}
+
+std::optional<std::string> utf8ToCp437Exactly(std::string_view text, char32_t* missing) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = decodeUtf8(text, i, true);
+    auto byte = c == kNotUtf8 ? std::nullopt : unicodeToCp437(c);
+    if (!byte) {
+      if (missing != nullptr) *missing = c;
+      return std::nullopt;
+    }
+    out += static_cast<char>(*byte);
   }
   return out;
 }

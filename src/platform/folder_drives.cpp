@@ -426,7 +426,8 @@ class FolderFile final : public WritableFile {
 
 }  // namespace
 
-FolderDrives::FolderDrives(Settings settings) : settings_(std::move(settings)) {}
+FolderDrives::FolderDrives(Settings settings, Holding holding)
+    : settings_(std::move(settings)), holding_(holding) {}
 
 FolderDrives::~FolderDrives() {
   for (int descriptor : locks_) {
@@ -497,7 +498,7 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
     failWith(kFileNotFound, folder / std::string(name), "file missing");
   }
 
-  holdDrive(drive, folder);
+  if (holding_ == Holding::wholeRun) holdDrive(drive, folder);
 
   std::optional<fs::path> path = locate(folder, name);
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");

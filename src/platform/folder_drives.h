@@ -34,7 +34,12 @@ struct DriveLock {
 
 class FolderDrives final : public Drives {
  public:
-  explicit FolderDrives(Settings settings);
+  // Whether reading a drive holds it: for the program's whole run, or only
+  // writing does (the tools that only read run while a copy of the program
+  // holds the drive; a save replaces a file whole, so they read the old file
+  // or the new one).
+  enum class Holding { wholeRun, writesOnly };
+  explicit FolderDrives(Settings settings, Holding holding = Holding::wholeRun);
   ~FolderDrives() override;  // gives up the drives it holds
   FolderDrives(const FolderDrives&) = delete;
   FolderDrives& operator=(const FolderDrives&) = delete;
@@ -62,6 +67,7 @@ class FolderDrives final : public Drives {
   DriveLock lockFolder(int index, const std::filesystem::path& folder);
 
   Settings settings_;
+  Holding holding_;
   std::array<int, 5> locks_{-1, -1, -1, -1, -1};  // the open folders holding the locks
 };
 

@@ -36,7 +36,13 @@ Settings readSettings(const std::function<std::optional<std::string>(const char*
   for (std::size_t i = 0; i < settings.driveFolders.size(); ++i) {
     settings.driveFolders[i] = nonEmpty(lookup, kDriveVariables[i]);
   }
+  if (auto xdg = nonEmpty(lookup, "XDG_STATE_HOME"); xdg && xdg->front() == '/') {
+    settings.stateFolder = *xdg + "/marqueon";
+  } else if (auto home = nonEmpty(lookup, "HOME")) {
+    settings.stateFolder = *home + "/.local/state/marqueon";
+  }
   if (auto sound = nonEmpty(lookup, "MARQUEON_SOUND")) settings.sound = *sound;
+  settings.remote = lookup("SSH_CONNECTION").has_value();
   // The printer setting is passed on as it stands.
   settings.lpt1 = lookup("MARQUEON_LPT1");
   return settings;
@@ -48,7 +54,7 @@ Settings settingsFromEnvironment() {
     if (value == nullptr) return std::nullopt;
     return std::string(value);
   });
-  if (settings.dataFolder.empty()) {
+  if (settings.dataFolder.empty() || settings.stateFolder.empty()) {
     // Neither MARQUEON_DATA, XDG_DATA_HOME nor HOME: the account's home folder.
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -56,7 +62,9 @@ Settings settingsFromEnvironment() {
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
         found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
-      settings.dataFolder = std::string(found->pw_dir) + "/.local/share/marqueon";
+      const std::string home(found->pw_dir);
+      if (settings.dataFolder.empty()) settings.dataFolder = home + "/.local/share/marqueon";
+      if (settings.stateFolder.empty()) settings.stateFolder = home + "/.local/state/marqueon";
     }
   }
   return settings;

@@ -14,8 +14,14 @@ struct Settings {
   // MARQUEON_DRIVE_A ... MARQUEON_DRIVE_E: a drive mapped to a folder of its
   // own, which the program never creates.
   std::array<std::optional<std::string>, 5> driveFolders;
-  // MARQUEON_SOUND: "auto", "silent" or "wav:PATH".
+  // MARQUEON_SOUND: "auto", "bell", "silent" or "wav:PATH".
   std::string sound = "auto";
+  // SSH_CONNECTION is set: the program runs on another machine than the
+  // user's, whose sound card would be heard by no one.
+  bool remote = false;
+  // The folder for the program's state (the backups): "$XDG_STATE_HOME/marqueon",
+  // else "~/.local/state/marqueon"; empty when neither can be found.
+  std::string stateFolder;
   // MARQUEON_LPT1 when set: a file path, a device path or "|command".
   std::optional<std::string> lpt1;
 };

@@ -27,6 +27,7 @@ e2e_begin() {
   program=$(realpath "$2")
   work=$(mktemp -d)
   export TMUX_TMPDIR="$work"  # the server's socket goes with the rest
+  export XDG_STATE_HOME="$work/state"  # and the backups of every save
   unset TMUX                  # a tmux around the run is not ours to use
   trap e2e_cleanup EXIT
   trap 'exit 129' HUP

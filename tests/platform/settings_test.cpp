@@ -37,6 +37,29 @@ TEST(Settings, TheDataFolder) {
   }
 }
 
+TEST(Settings, TheStateFolderOfTheBackups) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    std::string stateFolder;
+  } cases[] = {
+      {{{"XDG_STATE_HOME", "/x/state"}, {"HOME", "/home/u"}}, "/x/state/marqueon"},
+      {{{"HOME", "/home/u"}}, "/home/u/.local/state/marqueon"},
+      {{{"XDG_STATE_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/state/marqueon"},
+      {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.local/state/marqueon"},
+      // The data folder does not move the backups.
+      {{{"MARQUEON_DATA", "/srv/movies"}, {"HOME", "/home/u"}}, "/home/u/.local/state/marqueon"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(settingsOf(c.environment).stateFolder, c.stateFolder) << c.stateFolder;
+  }
+}
+
+TEST(Settings, ASessionOverSshIsRemote) {
+  EXPECT_FALSE(settingsOf({}).remote);
+  EXPECT_TRUE(settingsOf({{"SSH_CONNECTION", "10.0.0.2 50000 10.0.0.1 22"}}).remote);
+}
+
 TEST(Settings, DrivesSoundAndPrinter) {
   Settings defaults = settingsOf({});
   for (const auto& folder : defaults.driveFolders) EXPECT_FALSE(folder.has_value());

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -238,17 +239,50 @@ std::unique_ptr<Sound> openSoundCard() {
   return std::make_unique<AlsaSound>(pcm);
 }
 
-std::unique_ptr<Sound> makeSound(const std::string& setting) {
-  if (setting.empty() || setting == "auto") {
-    if (auto card = openSoundCard()) return card;
-    return std::make_unique<SilentSound>();
+// Bell --------------------------------------------------------------------
+
+void ringTerminalBell() {
+  const char bell = '\a';
+  // Nothing to do when it cannot be written: the tone is simply not heard.
+  while (::write(STDOUT_FILENO, &bell, 1) < 0 && errno == EINTR) {
   }
+}
+
+BellSound::BellSound(Clock& clock, std::function<void()> ring)
+    : clock_(clock), ring_(std::move(ring)) {}
+
+void BellSound::play(int frequency, std::int64_t lengthMicros) {
+  const std::int64_t now = clock_.now();
+  if (frequency <= 0 || lengthMicros <= 0) {
+    // A pause ends the tone that sounds.
+    soundingUntil_ = std::min(soundingUntil_, now);
+    return;
+  }
+  if (!rang_ || now >= soundingUntil_ + kBellQuietMicros) ring_();
+  rang_ = true;
+  soundingUntil_ = now + lengthMicros;
+}
+
+void BellSound::silence() {
+  soundingUntil_ = std::min(soundingUntil_, clock_.now());
+}
+
+std::unique_ptr<Sound> makeSound(const std::string& setting, bool remote, Clock& clock,
+                                 std::function<void()> ring) {
+  if (setting.empty() || setting == "auto") {
+    // Over SSH the sound card is the server's: no one would hear it.
+    if (!remote) {
+      if (auto card = openSoundCard()) return card;
+    }
+    return std::make_unique<BellSound>(clock, std::move(ring));
+  }
+  if (setting == "bell") return std::make_unique<BellSound>(clock, std::move(ring));
   if (setting == "silent") return std::make_unique<SilentSound>();
   if (setting.rfind("wav:", 0) == 0 && setting.size() > 4) {
     return std::make_unique<WavSound>(setting.substr(4));
   }
-  throw std::invalid_argument("MARQUEON_SOUND must be auto, silent or wav:PATH, not \"" + setting +
-                              "\"");
+  throw std::invalid_argument("MARQUEON_SOUND must be auto, bell, silent or wav:PATH, not \"" +
+                              setting + "\"");
 }
 
 }  // namespace marqueon

@@ -1,24 +1,33 @@
 // The sound sinks that MARQUEON_SOUND chooses between: "auto" (the sound card
-// through ALSA when one opens, else silence), "silent", and "wav:PATH" (every
-// tone appended to a WAV file). The program's clock decides when tones start
-// and how long they last; a sink only makes them heard.
+// through ALSA when the program runs on the user's own machine and one opens,
+// else the terminal's bell), "bell", "silent", and "wav:PATH" (every tone
+// appended to a WAV file). The program's clock decides when tones start and
+// how long they last; a sink only makes them heard.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/sound.h"
 
 namespace marqueon {
 
 inline constexpr int kSampleRate = 44100;
 
-// Throws std::invalid_argument for a setting that is none of the three, and
-// std::runtime_error when the WAV file cannot be written.
-std::unique_ptr<Sound> makeSound(const std::string& setting);
+// Rings the bell of the terminal on standard output.
+void ringTerminalBell();
+
+// The sink for the setting; `remote`: the program runs over SSH, so "auto"
+// takes the bell. The bell sink times its bells by `clock` and rings through
+// `ring`. Throws std::invalid_argument for a setting that is none of the
+// four, and std::runtime_error when the WAV file cannot be written.
+std::unique_ptr<Sound> makeSound(const std::string& setting, bool remote, Clock& clock,
+                                 std::function<void()> ring = ringTerminalBell);
 
 // Samples of a square wave of `frequency` Hz starting at sample `first` of
 // the tone (0 and frequencies the sample rate cannot carry give silence).
@@ -30,6 +39,24 @@ class SilentSound final : public Sound {
  public:
   void play(int, std::int64_t) override {}
   void silence() override {}
+};
+
+// Each tone as one ring of the terminal's bell. A run of tones (each starting
+// within kBellQuietMicros of the end of the one before, as the rising runs of
+// the entry form do) rings once, at its first tone, so the terminal never
+// gets a storm of bells; pauses ring nothing.
+class BellSound final : public Sound {
+ public:
+  static constexpr std::int64_t kBellQuietMicros = 250'000;
+  BellSound(Clock& clock, std::function<void()> ring);
+  void play(int frequency, std::int64_t lengthMicros) override;
+  void silence() override;
+
+ private:
+  Clock& clock_;
+  std::function<void()> ring_;
+  bool rang_ = false;
+  std::int64_t soundingUntil_ = 0;  // the end of the last tone, once one rang
 };
 
 // Every tone appended as 16-bit mono PCM at 44100 Hz, for its whole length,

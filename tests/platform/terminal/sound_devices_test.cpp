@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/headless.h"
+#include "screen/console.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,15 +127,62 @@ TEST(SquareWave, TonesTheSampleRateCannotCarryAreSilent) {
 }
 
 TEST(MakeSound, ChoosesTheSinkByTheSetting) {
-  EXPECT_NE(dynamic_cast<SilentSound*>(makeSound("silent").get()), nullptr);
-  EXPECT_THROW(makeSound("loud"), std::invalid_argument);
-  EXPECT_THROW(makeSound("wav:"), std::invalid_argument);
-  EXPECT_THROW(makeSound("wav:/nonexistent-folder/tones.wav"), std::runtime_error);
-  // Without a sound card "auto" is silence, never an error.
-  auto automatic = makeSound("auto");
+  VirtualClock clock;
+  int bells = 0;
+  auto ring = [&bells] { ++bells; };
+  EXPECT_NE(dynamic_cast<SilentSound*>(makeSound("silent", false, clock, ring).get()), nullptr);
+  EXPECT_NE(dynamic_cast<BellSound*>(makeSound("bell", false, clock, ring).get()), nullptr);
+  EXPECT_THROW(makeSound("loud", false, clock, ring), std::invalid_argument);
+  EXPECT_THROW(makeSound("wav:", false, clock, ring), std::invalid_argument);
+  EXPECT_THROW(makeSound("wav:/nonexistent-folder/tones.wav", false, clock, ring),
+               std::runtime_error);
+  // Over SSH the sound card is the server's: "auto" rings the user's bell.
+  EXPECT_NE(dynamic_cast<BellSound*>(makeSound("auto", true, clock, ring).get()), nullptr);
+  // On the user's machine "auto" is the card, or the bell without one; never an error.
+  auto automatic = makeSound("auto", false, clock, ring);
   ASSERT_NE(automatic, nullptr);
   automatic->play(1000, 1000);
   automatic->silence();
+}
+
+// The bell through the console's tone player, on a virtual clock: one bell
+// for a run of tones played back to back, one more for a tone after a quiet
+// spell, none for pauses or while the sound setting is off (duration 0).
+TEST(BellSound, OneBellPerRunOfTonesAndNoneWhileSoundIsOff) {
+  VirtualClock clock;
+  ScriptedTerminal terminal(clock);
+  int bells = 0;
+  BellSound bell(clock, [&bells] { ++bells; });
+  Console console(terminal, clock, bell);
+
+  console.playTone(2000, 1);
+  EXPECT_EQ(bells, 1);
+  for (int frequency : {500, 1000, 1500, 2000, 0, 2500}) console.playTone(frequency, 1);
+  EXPECT_EQ(bells, 1) << "a rising run rings once";
+
+  clock.advance(2'000'000);  // a key awaited
+  console.playTone(3000, 1);
+  EXPECT_EQ(bells, 2);
+
+  clock.advance(2'000'000);
+  console.playTone(2000, 0);  // sound off
+  console.playTone(0, 1);     // a pause
+  EXPECT_EQ(bells, 2) << "sound off and pauses ring nothing";
+}
+
+TEST(BellSound, ATonePartOfARunUntilAQuietSpell) {
+  VirtualClock clock;
+  int bells = 0;
+  BellSound bell(clock, [&bells] { ++bells; });
+  bell.play(1000, 100'000);
+  clock.advance(100'000 + BellSound::kBellQuietMicros - 1);
+  bell.play(1000, 100'000);
+  EXPECT_EQ(bells, 1);
+  clock.advance(50'000);
+  bell.silence();  // cut: the quiet starts now
+  clock.advance(BellSound::kBellQuietMicros);
+  bell.play(1000, 100'000);
+  EXPECT_EQ(bells, 2);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The tools beside the screens: they read the collection by the program's
+// own rules and refusals, draw no screen and need no terminal, print their
+// results to standard output and any error as one line on standard error.
+// The tools that write go through the crash-safe save, with a backup of the
+// file replaced, and only while they hold the drive.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "platform/collection_backups.h"
+#include "platform/drives.h"
+#include "tools/command_line.h"
+
+namespace marqueon {
+
+struct ToolMachine {
+  // The data drives; a save through them keeps a backup of MOVIES.TPK.
+  Drives& drives;
+  CollectionBackups& backups;
+  // Takes the drive for the rest of the run, as a running copy of the program
+  // holds it; returns why not when another run holds it.
+  std::function<std::optional<std::string>(char drive)> holdDrive;
+  std::istream& in;  // the CSV of "--import csv -"
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Runs the tool; returns its exit code (kToolDone, kToolRefused).
+int runTool(const ToolRequest& request, ToolMachine& machine);
+
+}  // namespace marqueon

@@ -1,0 +1,108 @@
+#include "tools/movie_fields.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/code_page_437.h"
+
+namespace marqueon {
+
+namespace {
+
+// The text an edit leaves in a field before it writes the new value; the
+// tape number has none the tools strip, as its fill ("0") is part of it.
+constexpr std::array<std::string_view, kFieldCount> kEditPatterns = {
+    "",
+    "----------------------------------------",
+    "----",
+    "-:--",
+    "------------",
+    ".............."};
+
+// Whether the field's characters from `from` on are what the record holds
+// where no value reached: the "-" of a new record or the edit pattern.
+bool isFillFrom(std::string_view field, std::string_view pattern, std::size_t from) {
+  const std::string_view rest = field.substr(from);
+  if (rest.find_first_not_of('-') == std::string_view::npos) return true;
+  return pattern.size() == field.size() && rest == pattern.substr(from);
+}
+
+std::string withoutFill(std::string_view field, std::string_view pattern) {
+  for (std::size_t from = 0; from < field.size(); ++from) {
+    if (isFillFrom(field, pattern, from)) return std::string(field.substr(0, from));
+  }
+  return std::string(field);
+}
+
+// Bytes that end a record line or the whole file when read back (CR, LF,
+// 1Ah): a record holding one would not load as it was saved.
+bool endsALine(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\x1a';
+}
+
+std::string quoted(char32_t character) {
+  return "\"" + utf8(character) + "\"";
+}
+
+}  // namespace
+
+std::array<std::string, kFieldCount> storedFields(const MovieRecord& record) {
+  std::array<std::string, kFieldCount> fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string_view field = record.field(kFieldColumns[i].first, kFieldColumns[i].width);
+    fields[i] = i == 0 ? std::string(field) : withoutFill(field, kEditPatterns[i]);
+  }
+  return fields;
+}
+
+MovieFields exportedFields(const MovieRecord& record) {
+  MovieFields fields = storedFields(record);
+  for (std::string& field : fields) field = cp437ToUtf8(field);
+  return fields;
+}
+
+BuiltRecord buildRecord(const MovieFields& fields, int position) {
+  std::array<std::string, kFieldCount> bytes;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string name(kFieldLabels[i]);
+    char32_t missing = 0;
+    std::optional<std::string> converted = utf8ToCp437Exactly(fields[i], &missing);
+    if (!converted) {
+      if (missing == U'\uFFFD') return {std::nullopt, "the " + name + " is not UTF-8 text"};
+      if (missing < 0x20 || missing == 0x7F) {
+        return {std::nullopt, "the " + name + " holds a control character"};
+      }
+      return {std::nullopt,
+              "the " + name + " holds " + quoted(missing) + ", which code page 437 lacks"};
+    }
+    for (char byte : *converted) {
+      if (endsALine(byte)) {
+        return {std::nullopt, "the " + name + " holds " +
+                                  quoted(cp437ToUnicode(static_cast<std::uint8_t>(byte))) +
+                                  ", which would end the record line in MOVIES.TPK"};
+      }
+    }
+    const auto width = static_cast<std::size_t>(kFieldColumns[i].width);
+    if (converted->size() > width) {
+      return {std::nullopt, "the " + name + " is " + std::to_string(converted->size()) +
+                                " characters long, more than " + std::to_string(width)};
+    }
+    bytes[i] = std::move(*converted);
+  }
+
+  if (bytes[0].empty()) return {std::nullopt, "the tape number is empty"};
+  bytes[0] = padTapeNumber(bytes[0]);
+  if (bytes[0] == DELETED_MARK) {
+    return {std::nullopt,
+            "the tape number " + std::string(DELETED_MARK) + " marks a deleted movie"};
+  }
+  if (isBlankTitle(bytes[1])) bytes[1] = numberTitle(position);
+
+  MovieRecord record = newMovieRecord();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    writeField(record, kFieldColumns[i].first, kFieldColumns[i].width, bytes[i]);
+  }
+  return {std::move(record), ""};
+}
+
+}  // namespace marqueon

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The Debian package of the build under test: cpack makes a .deb that holds
+# the program in usr/bin and its manual page in usr/share/man/man1, and
+# nothing else. And the package step of the Makefile, run by a user who is
+# not root and has no sudo, installs nothing: it names the missing packages
+# and the apt-get line to give an administrator.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin install-package "$1"
+
+build=$(dirname "$program")
+source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
+debs=("$work"/package/*.deb)
+[[ ${#debs[@]} == 1 && -s ${debs[0]} ]] || fail "no .deb made: $(ls "$work/package")"
+[[ $(basename "${debs[0]}") == marqueon_3.20.0_*.deb ]] || fail "package named $(basename "${debs[0]}")"
+dpkg-deb -c "${debs[0]}" | awk '{print $6}' | grep -v '/$' | sort >"$work/contents"
+printf '%s\n' ./usr/bin/tpk320 ./usr/share/man/man1/tpk320.1 >"$work/expected"
+diff "$work/expected" "$work/contents" >/dev/null || fail "the package holds: $(cat "$work/contents")"
+dpkg-deb -f "${debs[0]}" Package Depends >"$work/fields"
+grep -q '^Package: marqueon$' "$work/fields" || fail "fields: $(cat "$work/fields")"
+grep -q 'libncurses\|libtinfo' "$work/fields" || fail "no ncurses in Depends: $(cat "$work/fields")"
+
+# A user without root and without sudo: a PATH with the tools the step uses,
+# an id that says 1000, and no sudo.
+mkdir "$work/bin"
+for tool in bash dpkg-query grep apt-get; do
+  ln -s "$(command -v "$tool")" "$work/bin/$tool"
+done
+printf '#!/bin/sh\necho 1000\n' >"$work/bin/id"
+chmod +x "$work/bin/id"
+set +e
+PATH="$work/bin" bash "$source_dir/scripts/install-deps.sh" marqueon-no-such-package bash \
+  >"$work/deps.out" 2>"$work/deps.err"
+code=$?
+set -e
+[[ $code == 1 ]] || fail "the package step without sudo exited $code"
+grep -qF "Missing packages: marqueon-no-such-package." "$work/deps.err" &&
+  grep -qF "  apt-get install marqueon-no-such-package" "$work/deps.err" ||
+  fail "the package step without sudo said: $(cat "$work/deps.err")"
+echo "PASS"
