@@ -123,13 +123,13 @@ int exportCollection(const ToolRequest& request, ToolMachine& machine) {
   std::string text;
   if (request.tool == Tool::exportCsv) {
     text = csvRow(std::vector<std::string>(kFieldNames.begin(), kFieldNames.end()));
-    for (int position = 1; position <= library.totalCount; ++position) {
+    for (int position = 1; position <= library.totalCount(); ++position) {
       const MovieFields fields = exportedFields(library.at(position));
       text += csvRow(std::vector<std::string>(fields.begin(), fields.end()));
     }
   } else {
     text = "[";
-    for (int position = 1; position <= library.totalCount; ++position) {
+    for (int position = 1; position <= library.totalCount(); ++position) {
       const MovieFields fields = exportedFields(library.at(position));
       text += position == 1 ? "\n  {" : ",\n  {";
       for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -138,7 +138,7 @@ int exportCollection(const ToolRequest& request, ToolMachine& machine) {
       }
       text += "}";
     }
-    text += library.totalCount > 0 ? "\n]\n" : "]\n";
+    text += library.totalCount() > 0 ? "\n]\n" : "]\n";
   }
   machine.out << text;
   return kToolDone;
@@ -195,7 +195,7 @@ int importCollection(const ToolRequest& request, ToolMachine& machine) {
 
   if (!request.dryRun) holdDrive(machine, request.drive);
   MovieLibrary library = loadCollection(machine.drives, request.drive);
-  const int held = library.totalCount;
+  const int held = library.totalCount();
   std::vector<std::string> added;
   for (std::size_t r = 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& cells = table.rows[r].fields;
@@ -209,7 +209,7 @@ int importCollection(const ToolRequest& request, ToolMachine& machine) {
     }
     MovieFields fields;
     for (std::size_t c = 0; c < cells.size(); ++c) fields[columnField[c]] = cells[c];
-    const int position = library.totalCount + 1;
+    const int position = library.totalCount() + 1;
     if (position > library.capacity || position > kRecordLimit) {
       throw Refusal{row + "the collection is full (capacity " + std::to_string(library.capacity) +
                     ", " + std::to_string(held) + " movies held); nothing added"};
@@ -229,7 +229,7 @@ int importCollection(const ToolRequest& request, ToolMachine& machine) {
     return kToolDone;
   }
   if (!added.empty()) saveCollection(machine.drives, request.drive, library);
-  machine.out << count << " added to " << driveName(request.drive) << " (" << library.totalCount
+  machine.out << count << " added to " << driveName(request.drive) << " (" << library.totalCount()
               << " held, capacity " << library.capacity << ")\n";
   return kToolDone;
 }
@@ -237,8 +237,8 @@ int importCollection(const ToolRequest& request, ToolMachine& machine) {
 int changeCapacity(const ToolRequest& request, ToolMachine& machine) {
   holdDrive(machine, request.drive);
   const MovieLibrary library = loadCollection(machine.drives, request.drive, true);
-  if (request.capacity < library.totalCount) {
-    throw Refusal{driveName(request.drive) + " holds " + std::to_string(library.totalCount) +
+  if (request.capacity < library.totalCount()) {
+    throw Refusal{driveName(request.drive) + " holds " + std::to_string(library.totalCount()) +
                   " movies, more than a capacity of " + std::to_string(request.capacity)};
   }
   try {
@@ -249,7 +249,7 @@ int changeCapacity(const ToolRequest& request, ToolMachine& machine) {
   }
   machine.out << driveName(request.drive) << " capacity " << request.capacity;
   if (library.capacity > 0) machine.out << " (was " << library.capacity << ")";
-  machine.out << ", " << library.totalCount << " movies held\n";
+  machine.out << ", " << library.totalCount() << " movies held\n";
   return kToolDone;
 }
 
@@ -259,7 +259,7 @@ int findMovies(const ToolRequest& request, ToolMachine& machine) {
   const std::optional<std::string> text = utf8ToCp437Exactly(request.argument);
   if (!text) return kToolDone;
   const std::string wanted = folded(*text);
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const auto fields = storedFields(library.at(position));
     const bool found = std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
       return folded(field).find(wanted) != std::string::npos;
@@ -275,7 +275,7 @@ bool isBlank(std::string_view text) {
 
 int listLoans(const ToolRequest& request, ToolMachine& machine) {
   const MovieLibrary library = loadCollection(machine.drives, request.drive);
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const auto fields = storedFields(library.at(position));
     if (isBlank(fields[5])) continue;
     std::string title = fields[1];
@@ -301,7 +301,7 @@ int checkCollection(const ToolRequest& request, ToolMachine& machine) {
   std::vector<std::string> findings;
   std::map<std::string, std::vector<int>> tapes;
   std::map<std::string, std::vector<int>> titles;
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const MovieRecord& record = library.at(position);
     const auto fields = storedFields(record);
     tapes[fields[0]].push_back(position);
@@ -320,7 +320,7 @@ int checkCollection(const ToolRequest& request, ToolMachine& machine) {
                        cp437ToUtf8(storedFields(library.at(positions[0]))[1]) + "\": movies " +
                        movieNames(positions, library, 0));
   }
-  for (int position = 1; position <= library.totalCount; ++position) {
+  for (int position = 1; position <= library.totalCount(); ++position) {
     const MovieRecord& record = library.at(position);
     const auto fields = storedFields(record);
     const std::string movie = "movie " + std::to_string(position) + " (" + cp437ToUtf8(fields[0]) +
@@ -376,7 +376,7 @@ int listBackups(const ToolRequest& request, ToolMachine& machine) {
     machine.out << entry.name << "  " << entry.time << "  ";
     try {
       const MovieLibrary library = loadBackup(machine.backups.read(request.drive, entry.name));
-      machine.out << library.totalCount << (library.totalCount == 1 ? " movie" : " movies");
+      machine.out << library.totalCount() << (library.totalCount() == 1 ? " movie" : " movies");
     } catch (const DamagedFile& damaged) {
       machine.out << "damaged: " << damaged.what();
     } catch (const RuntimeError& error) {
@@ -404,8 +404,8 @@ int restoreBackup(const ToolRequest& request, ToolMachine& machine) {
   }
   saveCollection(machine.drives, request.drive, library);
   machine.out << driveName(request.drive) << " " << kCollectionFileName << " restored from "
-              << request.argument << " (" << library.totalCount
-              << (library.totalCount == 1 ? " movie)" : " movies)") << '\n';
+              << request.argument << " (" << library.totalCount()
+              << (library.totalCount() == 1 ? " movie)" : " movies)") << '\n';
   return kToolDone;
 }
 
