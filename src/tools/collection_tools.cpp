@@ -40,21 +40,24 @@ std::string describe(const RuntimeError& error) {
 
 // The capacity and the collection of the drive, read as the program reads
 // them at start-up. A drive without MOVIES.TPK holds no movies yet (the
-// program creates the file empty); without MTOT.MAX it holds no collection,
-// unless `capacityOptional`, when the capacity stays 0.
-MovieLibrary loadCollection(Drives& drives, char drive, bool capacityOptional = false) {
+// program creates the file empty); without MTOT.MAX it holds no collection.
+// With `forNewCapacity` the capacity file is about to be written anew, so
+// one that is missing or cannot be read leaves the capacity 0.
+MovieLibrary loadCollection(Drives& drives, char drive, bool forNewCapacity = false) {
   MovieLibrary library;
   const DataFiles files{drives, drive, nullptr};
   try {
     try {
       readCapacityFile(library, files);
     } catch (const RuntimeError& error) {
-      if (error.number() != kFileNotFound) throw;
-      if (!capacityOptional) {
+      if (!forNewCapacity && error.number() == kFileNotFound) {
         throw Refusal{driveName(drive) + " holds no collection yet: " + kCapacityFileName +
                       " is missing (tpk320 --capacity N " + drive +
                       " creates it, or a first run of tpk320)"};
       }
+      if (!forNewCapacity) throw;
+    } catch (const DamagedFile&) {
+      if (!forNewCapacity) throw;
     }
     try {
       readCollectionFile(library, files);

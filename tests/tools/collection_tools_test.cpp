@@ -229,6 +229,11 @@ TEST_F(ToolsOnAFixture, TheCapacityWithinItsLimits) {
   EXPECT_EQ(file("MTOT.MAX", 'E'), " 50 \r\n");
   EXPECT_EQ(heldDrives, "AAAE");
 
+  // A capacity file the program would refuse is simply written anew.
+  writeBytes(drive() / "MTOT.MAX", " 0 \r\n");
+  EXPECT_EQ(run({"--capacity", "999"}), kToolDone) << err.str();
+  EXPECT_EQ(out.str(), "drive A: capacity 999, 60 movies held\n");
+
   // A collection the program would refuse is not counted on.
   writeBytes(drive() / "MOVIES.TPK", " 1 \r\n" + std::string(81, 'x') + "\r\n");
   EXPECT_EQ(run({"--capacity", "500"}), kToolRefused);
