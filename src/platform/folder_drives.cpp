@@ -281,19 +281,19 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& target) {
   closedir(directory);
   for (const std::string& name : candidates) {
     const fs::path path = folder / name;
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (descriptor < 0) {
-      descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Closed at the end of the pass, and with it the lock.
+    FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!descriptor) {
+      descriptor.reset(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     }
-    if (descriptor < 0) continue;
+    if (!descriptor) continue;
     struct stat opened {};
     struct stat named {};
-    if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+    if (fstat(descriptor.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
       ::unlink(path.c_str());
     }
-    ::close(descriptor);  // and with it the lock
   }
 }
 
@@ -333,8 +333,8 @@ long lockHolder(int descriptor) {
 // the old file or the new one, whole.
 class FolderFile final : public WritableFile {
  public:
-  FolderFile(int descriptor, fs::path folder, fs::path temporary, fs::path target)
-      : descriptor_(descriptor),
+  FolderFile(FileDescriptor descriptor, fs::path folder, fs::path temporary, fs::path target)
+      : descriptor_(std::move(descriptor)),
         folder_(std::move(folder)),
         temporary_(std::move(temporary)),
         target_(std::move(target)) {}
@@ -343,7 +343,7 @@ class FolderFile final : public WritableFile {
   FolderFile& operator=(const FolderFile&) = delete;
 
   ~FolderFile() override {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_.reset();
     // Not put in place: the old file stays as it was.
     if (!renamed_) ::unlink(temporary_.c_str());
   }
@@ -361,11 +361,11 @@ class FolderFile final : public WritableFile {
       if (mustRewrite_) {
         // After a failed flush the written pages cannot be trusted: write
         // the whole content again before flushing.
-        if (ftruncate(descriptor_, 0) != 0) raiseSystemError(errno, temporary_);
+        if (ftruncate(descriptor_.get(), 0) != 0) raiseSystemError(errno, temporary_);
         writeAt(content_, 0);
         mustRewrite_ = false;
       }
-      if (fsync(descriptor_) != 0) {
+      if (fsync(descriptor_.get()) != 0) {
         mustRewrite_ = true;
         raiseSystemError(errno, temporary_);
       }
@@ -377,18 +377,14 @@ class FolderFile final : public WritableFile {
     }
     // The rename is made durable by flushing the folder; a folder that may
     // be written but not read cannot be flushed, and the file is in place.
-    int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 && errno != EACCES && errno != EPERM) raiseSystemError(errno, folder_);
-    if (folder >= 0) {
-      if (fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        int error = errno;
-        ::close(folder);
-        raiseSystemError(error, folder_);
+    {
+      const FileDescriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!folder && errno != EACCES && errno != EPERM) raiseSystemError(errno, folder_);
+      if (folder && fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        raiseSystemError(errno, folder_);
       }
-      ::close(folder);
     }
-    ::close(descriptor_);
-    descriptor_ = -1;
+    descriptor_.reset();
     closed_ = true;
   }
 
@@ -398,12 +394,12 @@ class FolderFile final : public WritableFile {
   void writeAt(std::string_view bytes, std::size_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t written = pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+      ssize_t written = pwrite(descriptor_.get(), bytes.data() + done, bytes.size() - done,
                                static_cast<off_t>(offset + done));
       if (written < 0) {
         if (errno == EINTR) continue;
         int error = errno;
-        if (ftruncate(descriptor_, static_cast<off_t>(offset)) != 0) {
+        if (ftruncate(descriptor_.get(), static_cast<off_t>(offset)) != 0) {
           // The cut failed too: the next attempt writes everything again.
           mustRewrite_ = true;
         }
@@ -413,7 +409,7 @@ class FolderFile final : public WritableFile {
     }
   }
 
-  int descriptor_;
+  FileDescriptor descriptor_;
   fs::path folder_;
   fs::path temporary_;
   fs::path target_;
@@ -429,11 +425,7 @@ class FolderFile final : public WritableFile {
 FolderDrives::FolderDrives(Settings settings, Holding holding)
     : settings_(std::move(settings)), holding_(holding) {}
 
-FolderDrives::~FolderDrives() {
-  for (int descriptor : locks_) {
-    if (descriptor >= 0) ::close(descriptor);
-  }
-}
+FolderDrives::~FolderDrives() = default;
 
 DriveLock FolderDrives::lockDrive(char drive) {
   const int index = driveIndex(drive);
@@ -443,25 +435,24 @@ DriveLock FolderDrives::lockDrive(char drive) {
 }
 
 DriveLock FolderDrives::lockFolder(int index, const fs::path& folder) {
-  int& held = locks_[static_cast<std::size_t>(index)];
-  if (held >= 0) return {DriveLock::State::held, 0};
+  FileDescriptor& held = locks_[static_cast<std::size_t>(index)];
+  if (held) return {DriveLock::State::held, 0};
   // The descriptor is closed across exec, so no print command keeps the lock.
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return {};
-  while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+  FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!descriptor) return {};
+  while (flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
     if (error != EWOULDBLOCK) {
-      ::close(descriptor);
       return {};  // a file system without locks: the drive is used unguarded
     }
-    const long holder = lockHolder(descriptor);
-    ::close(descriptor);
+    const long holder = lockHolder(descriptor.get());
+    descriptor.reset();
     // Another FolderDrives of this same process (a test builds several).
     if (holder == static_cast<long>(getpid())) return {DriveLock::State::held, 0};
     return {DriveLock::State::busy, holder};
   }
-  held = descriptor;
+  held = std::move(descriptor);
   return {DriveLock::State::held, 0};
 }
 
@@ -504,32 +495,24 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
   path = followWithinFolder(folder, *path);
 
-  int descriptor = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) raiseSystemError(errno, *path);
+  const FileDescriptor descriptor(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!descriptor) raiseSystemError(errno, *path);
   struct stat fileStatus {};
-  if (fstat(descriptor, &fileStatus) != 0) {
-    int error = errno;
-    ::close(descriptor);
-    raiseSystemError(error, *path);
-  }
+  if (fstat(descriptor.get(), &fileStatus) != 0) raiseSystemError(errno, *path);
   if (!S_ISREG(fileStatus.st_mode)) {
-    ::close(descriptor);
     failWith(kPermissionDenied, *path, S_ISDIR(fileStatus.st_mode) ? "a folder" : "not a file");
   }
   std::string content;
   char buffer[65536];
   while (content.size() < limit) {
-    ssize_t count = read(descriptor, buffer, std::min(sizeof buffer, limit - content.size()));
+    ssize_t count = read(descriptor.get(), buffer, std::min(sizeof buffer, limit - content.size()));
     if (count < 0) {
       if (errno == EINTR) continue;
-      int error = errno;
-      ::close(descriptor);
-      raiseSystemError(error, *path);
+      raiseSystemError(errno, *path);
     }
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
   }
-  ::close(descriptor);
   return content;
 }
 
@@ -570,18 +553,17 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   removeStaleTemporaries(home, base);
   for (int attempt = 0;; ++attempt) {
     fs::path temporary = home / temporaryName(base);
-    int descriptor =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666);
-    if (descriptor < 0) {
+    FileDescriptor descriptor(
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666));
+    if (!descriptor) {
       if (errno == EEXIST && attempt < 100) continue;
       raiseSystemError(errno, temporary);
     }
-    if (lockWhileWritten(descriptor)) {
+    if (lockWhileWritten(descriptor.get())) {
       // Another run of the program may have taken the file for stale in the
       // moment before the lock: then it is gone, and another name is tried.
       struct stat status {};
-      if (fstat(descriptor, &status) == 0 && status.st_nlink == 0 && attempt < 100) {
-        ::close(descriptor);
+      if (fstat(descriptor.get(), &status) == 0 && status.st_nlink == 0 && attempt < 100) {
         continue;
       }
     }
@@ -591,13 +573,13 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
     // change of owner may clear and the creation mask must not narrow.
     if (owner) {
       struct stat created {};
-      if (fstat(descriptor, &created) == 0 &&
+      if (fstat(descriptor.get(), &created) == 0 &&
           (created.st_uid != owner->first || created.st_gid != owner->second)) {
-        (void)fchown(descriptor, owner->first, owner->second);
+        (void)fchown(descriptor.get(), owner->first, owner->second);
       }
     }
-    if (mode) (void)fchmod(descriptor, *mode);
-    return std::make_unique<FolderFile>(descriptor, home, temporary, target);
+    if (mode) (void)fchmod(descriptor.get(), *mode);
+    return std::make_unique<FolderFile>(std::move(descriptor), home, temporary, target);
   }
 }
 

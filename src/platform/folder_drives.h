@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/drives.h"
+#include "platform/file_descriptor.h"
 #include "platform/settings.h"
 
 namespace marqueon {
@@ -68,7 +69,7 @@ class FolderDrives final : public Drives {
 
   Settings settings_;
   Holding holding_;
-  std::array<int, 5> locks_{-1, -1, -1, -1, -1};  // the open folders holding the locks
+  std::array<FileDescriptor, 5> locks_;  // the open folders holding the locks
 };
 
 }  // namespace marqueon
