@@ -3,9 +3,10 @@
 # terminal (input from a file or a pipe, output to a file), results on
 # standard output, errors as one line on standard error, exit codes 0, 1 and
 # 2. A tool that writes refuses the drive while a copy of the program holds
-# it, a tool that reads does not; a backup that cannot be written does not
-# stop the import and is told in one line. The bell: MARQUEON_SOUND=bell, and
-# auto over SSH, ring the terminal's bell, one ring for the start-up's tone.
+# it, a tool that reads does not; the program's own save keeps a backup; a
+# backup that cannot be written does not stop the import and is told in one
+# line. The bell: MARQUEON_SOUND=bell, and auto over SSH, ring the
+# terminal's bell, one ring for the start-up's tone.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin tools-command-line "$1"
@@ -65,6 +66,16 @@ one_error_line "is in use by process"
 cmp -s "$work/movies-before" "$work/data/A/MOVIES.TPK" || fail "a refused import wrote MOVIES.TPK"
 run 0 "$program" --find alien
 [[ $(cat "$work/out") == "042  Alien, the" ]] || fail "find while the drive is held: $(cat "$work/out")"
+# The program's own save (a sort) keeps the file it replaces as a backup.
+keys 3
+wait_for "Sort"
+keys 1
+wait_until "the sort did not save" test -d "$work/state/marqueon/backups/A"
+wait_for "Select One:"
+backup=("$work"/state/marqueon/backups/A/MOVIES-*.TPK)
+[[ ${#backup[@]} == 1 ]] && cmp -s "${backup[0]}" "$work/movies-before" ||
+  fail "the sort's backup: $(ls "$work/state/marqueon/backups/A")"
+rm -r "$work/state"
 keys 5
 wait_for_exit
 tmuxc kill-server
