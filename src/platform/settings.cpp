@@ -42,7 +42,7 @@ Settings readSettings(const std::function<std::optional<std::string>(const char*
     settings.stateFolder = *home + "/.local/state/marqueon";
   }
   if (auto sound = nonEmpty(lookup, "MARQUEON_SOUND")) settings.sound = *sound;
-  settings.remote = lookup("SSH_CONNECTION").has_value();
+  settings.remote = nonEmpty(lookup, "SSH_CONNECTION").has_value();
   // The printer setting is passed on as it stands.
   settings.lpt1 = lookup("MARQUEON_LPT1");
   return settings;
