@@ -69,13 +69,16 @@ void storeCountedRecord(MovieLibrary& library, const MovieRecord& record) {
 
 void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) {
   Console& console = session.console;
+  bool storedAny = false;
   for (;;) {
     countNewRecord(library);
     if (library.totalCount() > library.capacity || library.totalCount() >= kRecordLimit) {
-      // The list is full. Movies confirmed before stay in memory until the
-      // next command that saves.
+      // The list is full. Movies confirmed in this command are saved, as at
+      // every other end of it, so quitting next loses none of them; a command
+      // started at a full list stored nothing and saves nothing.
       library.dropLast();
       returnToTitleScreen(session);
+      if (storedAny) saveLibrary(session, library, files);
       return;
     }
 
@@ -117,6 +120,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
       session.tone(2000);
     } else {
       storeCountedRecord(library, buildRecord(entry));
+      storedAny = true;
     }
 
     console.setCursor(24, 23);

@@ -406,37 +406,30 @@ TEST(AddMovies, FullListIsRefusedWithoutTheFormAndWithoutSaving) {
   }
 }
 
-TEST(AddMovies, MoviesConfirmedBeforeTheFullListReachTheFileOnlyWithALaterSave) {
+TEST(AddMovies, MoviesConfirmedBeforeTheFullListAreSavedWhenTheCommandEndsThere) {
   const std::vector<std::string> records = numbered(49);
   std::vector<std::string> withLast = records;
   withLast.push_back(recordOf("50", "Last"));
   {
     Scenario s;
     s.givenCollection(50, records);
-    const auto old = backdate(s);
     s.terminal.type("1");
     typeMovie(s.terminal, {"50", "Last", "", "", "", ""});
     s.terminal.press("y");  // the next pass finds the list full
     EXPECT_EQ(s.run(), std::nullopt);
-    EXPECT_EQ(s.program().library.totalCount(), 50);
-    EXPECT_EQ(s.program().library.at(50).text(), withLast.back());
-    EXPECT_EQ(writeTime(s), old);
-    EXPECT_EQ(s.text(19, 35, 11), "Select One:") << "back at the main menu";
-  }
-  {
-    // Find/edit/delete always ends with a save.
-    Scenario s;
-    s.givenCollection(50, records);
-    s.terminal.type("1");
-    typeMovie(s.terminal, {"50", "Last", "", "", "", ""});
-    s.terminal.press("y");
-    s.terminal.type("2");
-    s.terminal.typeLine("");
-    EXPECT_EQ(s.run(), std::nullopt);
     EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(withLast));
+    EXPECT_EQ(s.program().library.totalCount(), 50);
+    EXPECT_EQ(s.program().library.liveCount(), 50);
+    EXPECT_EQ(s.text(19, 35, 11), "Select One:") << "back at the main menu";
+    // The refusal's tone, then the save's notice and tones over the title screen.
+    const std::vector<int> tones = s.tones();
+    ASSERT_GE(tones.size(), 4u);
+    EXPECT_EQ(std::vector<int>(tones.end() - 4, tones.end()),
+              (std::vector<int>{2000, 2000, 2000, 2500}));
   }
   {
-    // Quitting first leaves the file without them.
+    // Quitting next, even with the tape number of a further movie typed
+    // ahead, keeps every confirmed movie.
     Scenario s;
     s.givenCollection(50, records);
     s.terminal.type("1");
@@ -444,7 +437,7 @@ TEST(AddMovies, MoviesConfirmedBeforeTheFullListReachTheFileOnlyWithALaterSave) 
     s.terminal.press("y");
     s.terminal.type("5");
     EXPECT_EQ(s.run(), 0);
-    EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(records));
+    EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(withLast));
   }
 }
 
