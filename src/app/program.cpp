@@ -4,6 +4,7 @@
 
 #include "app/error_recovery.h"
 #include "app/start_up.h"
+#include "platform/drives.h"
 
 namespace marqueon {
 
@@ -44,6 +45,20 @@ int Program::run(std::string_view commandTail) {
                       name + " is damaged at line " + std::to_string(damaged.lineNumber()) + ": " +
                           damaged.problem() + ".",
                       "The file was left as it is. The program ends.");
+  } catch (const DriveInUse& inUse) {
+    // Two copies on one drive would each save over the other's movies.
+    const std::string holder =
+        inUse.holder() > 0 ? " by process " + std::to_string(inUse.holder()) : "";
+    showEndingMessage(session.console,
+                      std::string("Drive ") + inUse.drive() + ": is in use" + holder +
+                          ", another copy of the program.",
+                      "Nothing was touched. The program ends.");
+    code = 1;
+  } catch (const ForeignLink& link) {
+    showEndingMessage(
+        session.console,
+        link.link() + " is a link to " + link.target() + ", outside the drive's folder.",
+        "It was not followed, and nothing was touched. The program ends.");
   } catch (const RuntimeError& error) {
     if (inRecovery) {
       showEndingMessage(session.console, describe(error) + " while recovering from an error.",

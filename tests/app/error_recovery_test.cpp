@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "platform/folder_drives.h"
 #include "platform/headless.h"
 #include "session/save_library.h"
 #include "support/app_harness.h"
@@ -213,6 +219,73 @@ TEST(DamagedFile, ADamagedCollectionEndsTheProgramNamingFileAndLine) {
   EXPECT_EQ(s.text(14, 1, 44), "The file was left as it is. The program ends");
   EXPECT_EQ(s.file("MOVIES.TPK"), damaged);
   EXPECT_EQ(s.file("MTOT.MAX"), " 50 \r\n");
+}
+
+TEST(DriveInUse, ASecondCopyOnTheDriveNamesItAndItsHolderAndTouchesNothing) {
+  Scenario s;
+  s.givenCollection(50, {recordOf("7", "Jaws")});
+  const std::string capacity = s.file("MTOT.MAX");
+  const std::string collection = s.file("MOVIES.TPK");
+  // The first copy, in a process of its own, holds drive A: from its start.
+  int started[2];
+  int release[2];
+  ASSERT_EQ(pipe(started), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    FolderDrives drives(s.settings);
+    drives.readFile('A', "MTOT.MAX", 100);
+    char byte = 'x';
+    if (write(started[1], &byte, 1) != 1) _exit(1);
+    if (read(release[0], &byte, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(started[0], &byte, 1), 1);
+
+  s.terminal.type("31");  // a sort, which would save
+  const std::optional<int> code = s.run("AC");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(s.row(12), line("Drive A: is in use by process " + std::to_string(first) +
+                            ", another copy of the program."));
+  EXPECT_EQ(s.row(14), line("Nothing was touched. The program ends."));
+  EXPECT_EQ(s.file("MTOT.MAX"), capacity);
+  EXPECT_EQ(s.file("MOVIES.TPK"), collection);
+  EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+
+  // Another drive runs beside it (and takes the sort typed ahead).
+  s.givenCollection(50, {recordOf("2", "Beta"), recordOf("1", "Alpha")}, 'B');
+  EXPECT_EQ(s.run("B"), std::nullopt);
+  EXPECT_EQ(s.text(19, 35, 11), "Select One:");
+  EXPECT_EQ(readBytes(s.drive('B') / "MOVIES.TPK"),
+            collectionFile({recordOf("1", "Alpha"), recordOf("2", "Beta")}));
+
+  kill(first, SIGKILL);
+  int status = 0;
+  waitpid(first, &status, 0);
+  for (int* ends : {started, release}) {
+    close(ends[0]);
+    close(ends[1]);
+  }
+}
+
+TEST(ForeignLink, ADataFileLinkedOutOfTheDriveFolderIsNamedAndNotFollowed) {
+  Scenario s;
+  s.givenCollection(50, {recordOf("7", "Jaws")});
+  const std::filesystem::path outside = s.data.path() / "home" / ".bashrc";
+  writeBytes(outside, "the user's own");
+  std::filesystem::remove(s.drive() / "MOVIES.TPK");
+  std::filesystem::create_symlink(outside, s.drive() / "MOVIES.TPK");
+  s.terminal.type("31");
+  EXPECT_EQ(s.run(), 0);
+  std::string message = (s.drive() / "MOVIES.TPK").string() + " is a link to " +
+                        std::filesystem::canonical(outside).string() +
+                        ", outside the drive's folder.";
+  message.resize(160, ' ');
+  EXPECT_EQ(s.row(12) + s.row(13), message);
+  EXPECT_EQ(s.text(14, 1, 60), "It was not followed, and nothing was touched. The program en");
+  EXPECT_EQ(readBytes(outside), "the user's own");
 }
 
 }  // namespace
