@@ -35,6 +35,9 @@ BenchFolder::BenchFolder(int movies) {
   for (int i = 1; i <= movies; ++i) library.append(benchMovie(i));
   writeCapacityFile(kMovies, files());
   writeCollectionFile(library, files());
+  // Writing took the drive's lock: given up, so that the program started on
+  // the folder can take it (the drives take it again when next used).
+  drives_ = std::make_unique<FolderDrives>(settings);
 }
 
 BenchFolder::~BenchFolder() {

@@ -30,6 +30,9 @@
 #include "platform/code_page_437.h"
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "terminal_floor.h"
 
 extern char** environ;
 
@@ -224,8 +227,13 @@ long versionPeakKiB(const std::string& binary) {
   return usage.ru_maxrss;
 }
 
+struct Shown {
+  TextScreen screen;
+  CursorView cursor;
+};
+
 // The screen that the program shows after the keys, on the headless platform.
-TextScreen headlessScreen(const fs::path& data, std::initializer_list<const char*> keys) {
+Shown headlessScreen(const fs::path& data, std::initializer_list<const char*> keys) {
   Settings settings;
   settings.dataFolder = data.string();
   VirtualClock clock;
@@ -240,7 +248,7 @@ TextScreen headlessScreen(const fs::path& data, std::initializer_list<const char
     program.run("AC");
   } catch (const ScriptEnded&) {
   }
-  return terminal.presentedScreen();
+  return {terminal.presentedScreen(), terminal.presentedCursor()};
 }
 
 // The screen's characters alone as UTF-8, rows joined by CR LF: what a
@@ -261,10 +269,13 @@ constexpr std::string_view kTyped = "Jaws";
 
 // Types kTyped at the search prompt and returns the mean bytes per
 // character; leaves through an empty search text (which saves) to the menu.
-double typedCharacterBytes(ProgramOnPty& program) {
+double typedCharacterBytes(ProgramOnPty& program, std::vector<std::size_t>& each) {
   program.press("2");
   std::size_t total = 0;
-  for (char c : kTyped) total += program.press(std::string(1, c)).size();
+  for (char c : kTyped) {
+    each.push_back(program.press(std::string(1, c)).size());
+    total += each.back();
+  }
   program.press("\x15");  // Ctrl+U clears the line
   expectMenu(program.press("\r"), "after the search");
   return static_cast<double>(total) / static_cast<double>(kTyped.size());
@@ -284,7 +295,7 @@ TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
     figures->idleCpuSeconds = program.processorSeconds() - before;
     figures->idleWallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
-  result.typedCharacterBytes = typedCharacterBytes(program);
+  result.typedCharacterBytes = typedCharacterBytes(program, result.typedBytes);
   result.menuRepaintBytes = program.repaint().size();
 
   program.press("4");
@@ -321,10 +332,28 @@ ProgramFigures measureProgram(const std::string& binary) {
   figures.versionPeakKiB = versionPeakKiB(binary);
 
   BenchFolder full;
-  figures.menuTextBytes = textBytes(headlessScreen(full.root(), {}));
-  figures.listTextBytes = textBytes(headlessScreen(full.root(), {"4", "1"}));
+  const Shown menu = headlessScreen(full.root(), {});
+  const Shown list = headlessScreen(full.root(), {"4", "1"});
+  const Shown typed = headlessScreen(full.root(), {"2", "J"});
+  figures.menuTextBytes = textBytes(menu.screen);
+  figures.listTextBytes = textBytes(list.screen);
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm", nullptr));
+  for (TerminalFigures& terminal : figures.terminals) {
+    const std::optional<TerminalCapabilities> capabilities =
+        capabilitiesOfType(terminal.term.c_str());
+    if (!capabilities) throw std::runtime_error("no terminal description " + terminal.term);
+    const ColourDepth depth =
+        capabilities->colours >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
+    terminal.menuRepaintFloor = repaintFloor(*capabilities, depth, menu.screen, menu.cursor);
+    terminal.listRepaintFloor = repaintFloor(*capabilities, depth, list.screen, list.cursor);
+    const CellStyle field =
+        styleOf(typed.screen.at(typed.cursor.row, typed.cursor.column - 1).attribute, depth);
+    terminal.typedFloorInNewColours =
+        1 + joinRenditions({parameterised(capabilities->foreground, field.foreground),
+                            parameterised(capabilities->background, field.background)})
+                .size();
+  }
   return figures;
 }
 

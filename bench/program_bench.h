@@ -10,8 +10,13 @@ namespace marqueon::bench {
 // Bytes sent to the terminal, colour scheme, 999 movies, for one terminal type.
 struct TerminalFigures {
   std::string term;
-  double typedCharacterBytes = 0;  // mean over the characters typed
+  double typedCharacterBytes = 0;       // mean over the characters typed
+  std::vector<std::size_t> typedBytes;  // each character typed
   std::size_t menuRepaintBytes = 0;
+  std::size_t menuRepaintFloor = 0;  // the fewest bytes that draw the same cells
+  std::size_t listRepaintFloor = 0;
+  // The character alone, and with the field's two colours in one sequence.
+  std::size_t typedFloor = 1, typedFloorInNewColours = 0;
   std::size_t firstPageBytes = 0;  // from the print options to the first page
   std::size_t listRepaintBytes = 0;
   double pageTurnBytes = 0;  // mean over every turn to the end (first run only)

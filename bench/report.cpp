@@ -191,19 +191,31 @@ void sortRows(const Collector& c) {
 void programRows(const ProgramFigures& p) {
   const TerminalFigures& t = p.terminals.at(0);
   const TerminalFigures& x = p.terminals.at(1);
+  const auto each = [](const TerminalFigures& f) {
+    std::string text;
+    for (std::size_t bytes : f.typedBytes)
+      text += (text.empty() ? "" : ", ") + std::to_string(bytes);
+    return text;
+  };
+  const auto times = [](std::size_t ours, std::size_t floor) {
+    return format("%.2fx", static_cast<double>(ours) / static_cast<double>(floor));
+  };
   row("terminal bytes per typed character (search text, TERM=" + t.term + ")",
-      format("%.1f", t.typedCharacterBytes), "1 (the character alone)",
-      format("%.1fx; TERM=xterm: %.1f", t.typedCharacterBytes, x.typedCharacterBytes));
+      format("%.2f mean (%s)", t.typedCharacterBytes, each(t).c_str()),
+      format("floor: 1 (the character), %zu where the colours change", t.typedFloorInNewColours),
+      format("%.2fx of 1; TERM=xterm: %.2f (%s)", t.typedCharacterBytes, x.typedCharacterBytes,
+             each(x).c_str()));
   row("terminal bytes per full repaint, main menu in colour", format("%zu", t.menuRepaintBytes),
-      format("the screen's text as UTF-8: %zu", p.menuTextBytes),
-      format("%.2fx; TERM=xterm: %zu",
-             static_cast<double>(t.menuRepaintBytes) / static_cast<double>(p.menuTextBytes),
-             x.menuRepaintBytes));
+      format("floor: %zu; the screen's text as UTF-8: %zu", t.menuRepaintFloor, p.menuTextBytes),
+      times(t.menuRepaintBytes, t.menuRepaintFloor) +
+          format("; TERM=xterm: %zu, floor %zu, ", x.menuRepaintBytes, x.menuRepaintFloor) +
+          times(x.menuRepaintBytes, x.menuRepaintFloor));
   row("terminal bytes per full repaint, a list page of 18 movies",
-      format("%zu", t.listRepaintBytes), format("the screen's text as UTF-8: %zu", p.listTextBytes),
-      format("%.2fx; TERM=xterm: %zu",
-             static_cast<double>(t.listRepaintBytes) / static_cast<double>(p.listTextBytes),
-             x.listRepaintBytes));
+      format("%zu", t.listRepaintBytes),
+      format("floor: %zu; the screen's text as UTF-8: %zu", t.listRepaintFloor, p.listTextBytes),
+      times(t.listRepaintBytes, t.listRepaintFloor) +
+          format("; TERM=xterm: %zu, floor %zu, ", x.listRepaintBytes, x.listRepaintFloor) +
+          times(x.listRepaintBytes, x.listRepaintFloor));
   row("terminal bytes per page turn of the list", format("%.0f", t.pageTurnBytes),
       format("the page's text as UTF-8: %zu", p.listTextBytes),
       format("mean of %d turns to the end; menu to first page %zu", t.pageTurns, t.firstPageBytes));

@@ -100,6 +100,7 @@ struct NcursesTerminal::State {
   CursorView latestCursor;
   bool haveLatest = false;
   bool tooSmall = false;
+  bool started = false;  // ncurses has sent what it sends on starting
   bool closed = false;
   CursorLook shownLook = CursorLook::unknown;
   std::string hideCursor, showCursor, strongCursor, shapeFormat;
@@ -164,6 +165,7 @@ struct NcursesTerminal::State {
     shownLook = CursorLook::hidden;
     wnoutrefresh(stdscr);
     doupdate();
+    started = true;
     tooSmall = true;
     writer->invalidate();
   }
@@ -177,6 +179,14 @@ struct NcursesTerminal::State {
       tooSmall = false;
       werase(stdscr);
       writer->invalidate();
+    }
+    if (!started) {
+      // What ncurses has to send on starting goes out before the writer's
+      // bytes; ncurses draws nothing itself but the notice.
+      clearok(curscr, FALSE);
+      wnoutrefresh(stdscr);
+      doupdate();
+      started = true;
     }
     const CursorLook look = lookOf(latestCursor);
     const bool lookChanged = look != shownLook;
@@ -300,11 +310,6 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     scrollok(stdscr, FALSE);
     s.setUpColours();
     s.writer.emplace(writerCapabilities(outputFd), s.depth);
-    // What ncurses has to send on starting goes out now, before the writer's
-    // bytes; ncurses draws nothing itself until the notice.
-    clearok(curscr, FALSE);
-    wnoutrefresh(stdscr);
-    doupdate();
     s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {

@@ -121,9 +121,22 @@ bool ScreenWriter::erasable(const Target& target) const {
          (caps_.backColourErase || style.background < 0);
 }
 
+bool ScreenWriter::plainBlank(const Shown& shown) const {
+  if (!shown.known) return false;
+  if (shown.erased) return true;
+  const CellStyle& style = shown.style;
+  return blank(shown.character) && !style.reverse && !style.bold && !style.blink &&
+         (caps_.backColourErase || style.background < 0);
+}
+
 bool ScreenWriter::matches(const Shown& shown, const Target& target) const {
   if (!shown.known) return false;
-  if (shown.erased) return erasable(target) && target.style.background == shown.style.background;
+  // Where erasing would do, any blank on the background does: the foreground
+  // of a blank does not show.
+  if (erasable(target) && plainBlank(shown)) {
+    return shown.style.background == target.style.background;
+  }
+  if (shown.erased) return false;
   return shown.character == target.character && shown.style == target.style;
 }
 
@@ -236,7 +249,10 @@ void ScreenWriter::moveTo(Pen& pen, int row, int column, const Cells& cells,
       bool usable = true;
       for (int c = pen.column; c < column && usable; ++c) {
         const Shown& shown = cells[static_cast<std::size_t>(indexOf(row, c))];
-        usable = shown.known && !shown.erased && shown.style == pen.style;
+        const CellStyle& style = pen.style;
+        usable = (shown.known && !shown.erased && shown.style == style) ||
+                 (plainBlank(shown) && !style.reverse && !style.bold && !style.blink &&
+                  style.background == shown.style.background);
         if (usable) again += glyphs_[shown.character];
         if (found && again.size() >= best.size()) usable = false;
       }
@@ -415,6 +431,17 @@ std::string ScreenWriter::update(const TextScreen& screen, int cursorRow, int cu
     }
     cells_ = cells;
     pen_ = pen;
+  }
+  // A mode left on would make the next change begin with all modes off, and
+  // the next change is most often a key typed at the cursor: the modes go
+  // off now, in the colours of the cell under the cursor.
+  const CellStyle& under =
+      targets[static_cast<std::size_t>(indexOf(cursorRow, cursorColumn))].style;
+  const auto modes = [](const CellStyle& style) {
+    return style.bold || style.blink || style.reverse;
+  };
+  if (changes > 0 && pen_.styled && modes(pen_.style) && !modes(under)) {
+    changeRendition(pen_, under, out);
   }
   moveTo(pen_, cursorRow, cursorColumn, cells_, out);
   return out;

@@ -4,7 +4,9 @@
 //
 // - Colours and modes go in one sequence where the description's sequences
 //   are all of the select-graphic-rendition kind, and stay on after an update:
-//   the next update starts from them.
+//   the next update starts from them. Only bold, blink or reverse left on go
+//   off at the end, in the colours of the cell under the cursor, where the
+//   next key is most often typed.
 // - A run of blanks is erased instead of written where erasing gives the same
 //   cells: the terminal erases with the current background (bce), or the
 //   blanks have the terminal's default colours.
@@ -67,6 +69,8 @@ class ScreenWriter {
 
   bool blank(std::uint8_t character) const { return glyphs_[character] == " "; }
   bool erasable(const Target& target) const;
+  // A blank in no mode that erasing could have given.
+  bool plainBlank(const Shown& shown) const;
   bool matches(const Shown& shown, const Target& target) const;
 
   // The passes that draw the targets from what `cells` shows, appending to out.

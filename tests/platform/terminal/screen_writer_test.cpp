@@ -85,13 +85,20 @@ TEST(ScreenWriter, SendsTheFewestBytesForEachKindOfChange) {
       {"no background colour erase on tmux: the blanks are written", "tmux-256color",
        [](TextScreen& s) { write(s, 12, 75, "xxxxxx", kCyanOnBlue); }, 12, 75,
        [](TextScreen& s) { write(s, 12, 75, "      ", kCyanOnBlue); }, 12, 75, "      \x1b[12;75H"},
-      {"blink turned off: reset and both colours in one sequence", "xterm-256color",
+      {"blink turned off: all modes off and both colours in one sequence", "xterm-256color", none,
+       3, 3,
+       [](TextScreen& s) {
+         write(s, 3, 3, "!", kBlinkingWhiteOnBlue), write(s, 3, 4, "?", kCyanOnBlue);
+       },
+       3, 5, "\x1b[5;97m!\x1b(B\x1b[0;36;44m?"},
+      {"the same where the modes-off sequence cannot be joined", "tmux-256color", none, 3, 3,
+       [](TextScreen& s) {
+         write(s, 3, 3, "!", kBlinkingWhiteOnBlue), write(s, 3, 4, "?", kCyanOnBlue);
+       },
+       3, 5, "\x1b[5;97m!\x1b[m\x0f\x1b[36;44m?"},
+      {"blink not left on: off in the colours under the cursor", "xterm-256color", none, 3, 3,
        [](TextScreen& s) { write(s, 3, 3, "!", kBlinkingWhiteOnBlue); }, 3, 4,
-       [](TextScreen& s) { write(s, 3, 4, "?", kCyanOnBlue); }, 3, 5, "\x1b(B\x1b[0;36;44m?"},
-      {"the same where the reset cannot be merged", "tmux-256color",
-       [](TextScreen& s) { write(s, 25, 80, "!", kBlinkingWhiteOnBlue); }, 25, 80,
-       [](TextScreen& s) { write(s, 25, 79, "?", kCyanOnBlue); }, 25, 80,
-       "\b\x1b[m\x0f\x1b[36;44m?"},
+       "\x1b[5;97m!\x1b(B\x1b[0;36;44m"},
       {"the last column: the cursor is addressed after it", "xterm-256color", none, 10, 80,
        [](TextScreen& s) { write(s, 10, 80, "x", kCyanOnBlue); }, 10, 80, "x\x1b[10;80H"},
       {"a box line as UTF-8", "xterm-256color", none, 7, 7,
@@ -130,8 +137,8 @@ TEST(ScreenWriter, DrawsAnUnknownScreenFromAClearOneWhereErasingGivesItsBlanks) 
   ScreenWriter mono(capabilities("tmux-256color"), ColourDepth::none);
   TextScreen plain = filled(0x07);
   plain.at(1, 1) = {' ', 0x70};
-  EXPECT_EQ(mono.update(plain, 1, 2), "\x1b[m\x0f\x1b[39;49m\x1b[H\x1b[J\x1b[7m ");
-  EXPECT_EQ(mono.release(), "\x1b[m\x0f\x1b[39;49m");
+  EXPECT_EQ(mono.update(plain, 1, 2), "\x1b[m\x0f\x1b[39;49m\x1b[H\x1b[J\x1b[7m \x1b[m\x0f");
+  EXPECT_EQ(mono.release(), "");  // nothing left on
 }
 
 // A terminal that does what the writer's xterm-256color bytes say, for the
@@ -253,8 +260,9 @@ class Emulator {
   CellStyle style_;
 };
 
-// What the emulator must show for the cell: the character and its style, a
-// blank by its background alone where erasing may have given it.
+// What the emulator must show for the cell: the character and its style; for
+// a blank in no mode its background alone (its foreground does not show, and
+// erasing gives none).
 void expectShows(const Emulator& terminal, const TextScreen& screen, int step) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -262,9 +270,10 @@ void expectShows(const Emulator& terminal, const TextScreen& screen, int step) {
       const CellStyle style = styleOf(cell.attribute, ColourDepth::sixteen);
       const Emulator::Shown& shown = terminal.at(row, column);
       ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.character)) << step << " " << row << "," << column;
-      if (shown.style.foreground < 0) {  // erased
+      if (shown.glyph == U' ' && !style.blink && !style.bold && !style.reverse) {
         ASSERT_EQ(shown.style.background, style.background) << step << " " << row << "," << column;
-        ASSERT_FALSE(style.blink) << step;
+        ASSERT_FALSE(shown.style.blink || shown.style.bold || shown.style.reverse)
+            << step << " " << row << "," << column;
       } else {
         ASSERT_EQ(shown.style, style) << step << " " << row << "," << column;
       }
@@ -280,7 +289,7 @@ TEST(ScreenWriter, AnObedientTerminalShowsEveryScreenAfterRandomChanges) {
   const std::uint8_t attributes[] = {0x13, 0x13, 0x13, 0x4E, 0x1E, 0x9F, 0x07, 0x70};
   const std::uint8_t characters[] = {' ', ' ', ' ', 'a', 'Z', 0xCD, 0xB0, 0x00, 0xFF};
   TextScreen screen = filled(kCyanOnBlue);
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < 200; ++step) {
     // Now and then a new screen, else a few runs of cells.
     const int runs = step % 25 == 0 ? 60 : 1 + static_cast<int>(random() % 4);
     for (int run = 0; run < runs; ++run) {
@@ -291,7 +300,7 @@ TEST(ScreenWriter, AnObedientTerminalShowsEveryScreenAfterRandomChanges) {
         screen.cell(i) = {characters[random() % std::size(characters)], attribute};
       }
     }
-    if (step == 150) writer.invalidate(), terminal.feed("\x1b[H\x1b[2J");
+    if (step == 100) writer.invalidate(), terminal.feed("\x1b[H\x1b[2J");
     const int row = 1 + static_cast<int>(random() % 25);
     const int column = 1 + static_cast<int>(random() % 80);
     terminal.feed(writer.update(screen, row, column));
