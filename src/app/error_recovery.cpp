@@ -6,6 +6,7 @@
 #include "app/numeric_prompt.h"
 #include "app/program.h"
 #include "library/library_files.h"
+#include "platform/key_texts.h"
 #include "platform/runtime_error.h"
 #include "session/title_screen.h"
 
@@ -40,10 +41,14 @@ void askForDisk(Session& session) {
   console.setColor(session.colours.message);
   console.printText("Please insert disk or close drive door!  Then press a key....", false);
   soundAlarm(session);
-  console.waitKey();
+  // A drive that never comes back must not hold the program: Ctrl+C ends it
+  // here as it does in a line input.
+  if (console.waitKey() == keys::ctrl('C')) console.breakProgram();
   showTitleScreen(session);
 }
 
+// The error's number and text, the file of a start-up step, the cause in a
+// few words where it fits on the row ("(a folder)"), and the choice.
 std::string choiceMessage(const Program& program, const RuntimeError& error) {
   const int number = error.number();
   std::string message = isPrinterError(number) ? "Printer error " : "Error ";
@@ -53,9 +58,14 @@ std::string choiceMessage(const Program& program, const RuntimeError& error) {
   } else if (program.step == StartupStep::collection) {
     message += std::string(" in ") + program.dataDrive + kCollectionFileName;
   }
-  message +=
+  const std::string choice =
       isPrinterError(number) ? ".  R to retry, Q to stop printing" : ".  R to retry, Q to quit";
-  return message;
+  const std::string cause = " (" + error.reason() + ")";
+  if (!error.reason().empty() &&
+      message.size() + cause.size() + choice.size() <= std::size_t{TextScreen::kColumns}) {
+    message += cause;
+  }
+  return message + choice;
 }
 
 // Every other error: its number and text on row 25 with the choice to try

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "app/program.h"
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
+#include "platform/key_texts.h"
 #include "session/save_library.h"
 #include "support/app_harness.h"
 #include "support/scenario.h"
@@ -73,6 +76,26 @@ TEST(DiskNotReady, AsksForTheDiskOnRow25UntilTheDriveIsThere) {
   }
 }
 
+// A drive that never comes back: Ctrl+C at the disk message ends the program
+// as it does in a line input, and nothing is written.
+TEST(DiskNotReady, CtrlCAtTheDiskMessageBreaksOff) {
+  RigScenario s;
+  const std::filesystem::path stick = s.data.path() / "stick";
+  s.settings.driveFolders[0] = stick.string();
+  s.rebuild();
+  s.terminal.press("x");  // still missing: the message comes again
+  s.terminal.press(keys::ctrl('C'));
+  s.terminal.press("y");  // typed ahead: dropped
+  EXPECT_EQ(s.run(), 0);
+  EXPECT_EQ(s.terminal.keysLeft(), 0u);
+  EXPECT_EQ(s.row(25), line(std::string(9, ' ') + kDiskMessage + "*Break*"));
+  // The line end after "*Break*" on row 25 scrolled rows 1-24 once.
+  EXPECT_EQ(s.row(24), line(""));
+  EXPECT_EQ(s.program().session.console.cursorRow(), 24);
+  EXPECT_FALSE(std::filesystem::exists(stick));
+  EXPECT_TRUE(fileNames(s.drive()).empty());
+}
+
 TEST(DiskNotReady, DuringASaveTheNoticeStaysAndTheSaveGoesOnAfterTheKey) {
   RigScenario s;
   startAtMainMenu(s);
@@ -125,21 +148,26 @@ TEST(OtherErrors, ShowTheErrorOnRow25AndRetryOnRPuttingTheRowBack) {
 TEST(OtherErrors, TheMessageNamesTheErrorInTheDiskMessageColours) {
   struct Case {
     int number;
+    std::string reason;
     std::string parameter;
     std::string message;
     int attribute;
   };
   const std::vector<Case> cases = {
-      {61, "", "Error 61: Disk full.  R to retry, Q to quit", 7},
-      {70, "AC", "Error 70: Permission denied.  R to retry, Q to quit", makeAttribute(30, 4)},
-      {27, "", "Printer error 27: Out of paper.  R to retry, Q to stop printing", 7},
-      {53, "", "Error 53: File not found.  R to retry, Q to quit", 7},
+      {61, "", "", "Error 61: Disk full.  R to retry, Q to quit", 7},
+      {70, "", "AC", "Error 70: Permission denied.  R to retry, Q to quit", makeAttribute(30, 4)},
+      {27, "", "", "Printer error 27: Out of paper.  R to retry, Q to stop printing", 7},
+      {53, "", "", "Error 53: File not found.  R to retry, Q to quit", 7},
+      {70, "a folder", "", "Error 70: Permission denied (a folder).  R to retry, Q to quit", 7},
+      {72, std::string(30, 'w'), "", "Error 72: Disk-media error.  R to retry, Q to quit", 7},
   };
   for (const Case& c : cases) {
     Scenario s;
     startAtMainMenu(s, c.parameter);
     // The script runs out while the message waits for R or Q.
-    EXPECT_THROW(s.program().guarded([&] { throw RuntimeError(c.number); }), ScriptEnded);
+    EXPECT_THROW(
+        s.program().guarded([&] { throw RuntimeError(c.number, "the system's words", c.reason); }),
+        ScriptEnded);
     EXPECT_FALSE(s.program().inRecovery);
     EXPECT_EQ(s.row(25), line(c.message)) << c.number;
     EXPECT_EQ(s.attribute(25, 1), c.attribute) << c.number;
@@ -190,6 +218,39 @@ TEST(OtherErrors, AnEmptyCapacityFileOffersRetryOrQuitAndIsLeftAsItIs) {
   EXPECT_EQ(s.tones(), (std::vector<int>{500, 1000, 2000, 500, 1000, 2000}));
   EXPECT_EQ(s.file("MTOT.MAX"), "");
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile({recordOf("7", "Jaws")}));
+}
+
+// Start-up failures whose number alone would name a wrong cause: row 25 adds
+// the cause in a few words, within its 80 columns.
+TEST(OtherErrors, AStartUpErrorNamesItsCause) {
+  struct Case {
+    const char* name;
+    std::function<void(Scenario&)> given;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"MOVIES.TPK is a folder",
+       [](Scenario& s) {
+         writeBytes(s.drive() / "MTOT.MAX", " 50 \r\n");
+         std::filesystem::create_directories(s.drive() / "MOVIES.TPK");
+       },
+       "Error 70: Permission denied in A:MOVIES.TPK (a folder).  R to retry, Q to quit"},
+      {"the drive's path is too long",
+       [](Scenario& s) {
+         s.settings.driveFolders[0] = (s.data.path() / std::string(300, 'n')).string();
+         s.drives = std::make_unique<FolderDrives>(s.settings);
+         s.platform = std::make_unique<Platform>(
+             Platform{s.terminal, s.clock, s.sound, *s.drives, s.printer});
+       },
+       "Error 64: Bad file name in A:MTOT.MAX (name too long).  R to retry, Q to quit"},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    c.given(s);
+    s.terminal.press("Q");
+    EXPECT_EQ(s.run(), 0) << c.name;
+    EXPECT_EQ(s.row(25), line(c.message)) << c.name;
+  }
 }
 
 TEST(RecoveryFailure, AnErrorInsideTheRecoveryEndsTheProgramNamingIt) {

@@ -69,7 +69,8 @@ TEST(SaveFaults, AFileSizeLimitIsAFullDiskWithItsChoice) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(code, std::nullopt);
-  EXPECT_EQ(s.text(25, 1, 43), "Error 61: Disk full.  R to retry, Q to quit");
+  // The cause follows the number: a size limit, not a disk that is full.
+  EXPECT_EQ(s.text(25, 1, 60), "Error 61: Disk full (file too large).  R to retry, Q to quit");
   EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kUnsorted));
 }
 
@@ -97,7 +98,7 @@ TEST(SaveFaults, AWriteCutShortByAFullDiskIsMadeAgainWholeAfterR) {
   signal(SIGXFSZ, previous);
 
   EXPECT_EQ(code, std::nullopt);
-  EXPECT_EQ(asked.substr(0, 43), "Error 61: Disk full.  R to retry, Q to quit");
+  EXPECT_EQ(asked.substr(0, 60), "Error 61: Disk full (file too large).  R to retry, Q to quit");
   EXPECT_EQ(s.faulty->log(),
             (std::vector<std::string>{"read MTOT.MAX", "read MOVIES.TPK", "open MOVIES.TPK",
                                       "write 251 error 61", "write 251", "close"}));
