@@ -2,8 +2,9 @@
 // data drive: the bytes it sends for a typed character, a full repaint and a
 // page of the list; the processor time it uses while it waits ten seconds for
 // a key at the main menu; its peak memory at the menu and after listing every
-// movie on the screen. The screens' bare text, for comparison, comes from the
-// same program on the headless platform.
+// movie on the screen; the time from its start to the main menu. The screens'
+// bare text and cells, for comparison, come from the same program on the
+// headless platform.
 #include "program_bench.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -131,6 +133,17 @@ class ProgramOnPty {
     return settle();
   }
 
+  // Reads until the text has come (or the first-byte limit has passed);
+  // true when it came.
+  bool awaitText(std::string_view text) {
+    std::string bytes;
+    const auto limit = Clock::now() + kFirstByteLimit;
+    while (bytes.find(text) == std::string::npos && Clock::now() < limit) {
+      if (readOnce(bytes, milliseconds(50)) == Read::closed) return false;
+    }
+    return bytes.find(text) != std::string::npos;
+  }
+
   // Reads for the whole of the time; returns how many bytes came.
   std::size_t readFor(Clock::duration duration) {
     std::string bytes;
@@ -232,6 +245,38 @@ struct Shown {
   CursorView cursor;
 };
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+constexpr int kStartUpRuns = 11;
+
+// The wall time from starting the program on a pseudo-terminal to its main
+// menu's text arriving there, 999 movies on the drive.
+double startUpSeconds(const std::string& binary, const fs::path& data) {
+  std::vector<double> times;
+  for (int run = 0; run < kStartUpRuns; ++run) {
+    const auto start = Clock::now();
+    ProgramOnPty program(binary, data, "xterm-256color", "AC");
+    if (!program.awaitText("Select One:")) throw std::runtime_error("no main menu at start");
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return median(times);
+}
+
+// The wall time of `binary --version`, from its start to its end.
+double versionSeconds(const std::string& binary) {
+  std::vector<double> times;
+  for (int run = 0; run < kStartUpRuns; ++run) {
+    const auto start = Clock::now();
+    versionPeakKiB(binary);
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return median(times);
+}
+
 // The screen that the program shows after the keys, on the headless platform.
 Shown headlessScreen(const fs::path& data, std::initializer_list<const char*> keys) {
   Settings settings;
@@ -332,6 +377,9 @@ ProgramFigures measureProgram(const std::string& binary) {
   figures.versionPeakKiB = versionPeakKiB(binary);
 
   BenchFolder full;
+  figures.startUpSeconds = startUpSeconds(binary, full.root());
+  figures.versionSeconds = versionSeconds(binary);
+  figures.startUpRuns = kStartUpRuns;
   const Shown menu = headlessScreen(full.root(), {});
   const Shown list = headlessScreen(full.root(), {"4", "1"});
   const Shown typed = headlessScreen(full.root(), {"2", "J"});

@@ -38,6 +38,12 @@ struct ProgramFigures {
   long maxRssAtEndKiB = 0;    // getrusage of the ended run
   long peakEmptyKiB = 0;      // no movies, at the main menu
   long versionPeakKiB = 0;    // tpk320 --version
+  // Wall time from starting the program to the main menu's text arriving on
+  // the terminal, 999 movies (median of several runs); and the same for
+  // `tpk320 --version` to end, which loads the same code and libraries.
+  double startUpSeconds = 0;
+  double versionSeconds = 0;
+  int startUpRuns = 0;
 };
 
 // Runs `binary` three times (an empty collection, then 999 movies with

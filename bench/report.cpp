@@ -76,9 +76,46 @@ std::string duration(std::optional<double> seconds) {
   return format("%.2f ms", *seconds * 1e3);
 }
 
-std::string ratio(std::optional<double> ours, std::optional<double> reference) {
-  if (!ours || !reference || *reference <= 0) return "-";
-  return format("%.1fx", *ours / *reference);
+std::optional<double> quotient(std::optional<double> ours, std::optional<double> reference) {
+  if (!ours || !reference || *reference <= 0) return std::nullopt;
+  return *ours / *reference;
+}
+
+// One row of the table: a figure of the program, what it is set against (a
+// floor, the least that the work can cost, or a peer doing the same work) with
+// that one's figure, their ratio, and the ratio the program is to keep to.
+struct Row {
+  std::string measure;
+  std::string ours;
+  std::string reference;              // "what: figure"
+  std::optional<double> ratio;        // ours / reference
+  std::optional<double> targetRatio;  // at most this
+  std::string notes;
+};
+
+std::string ratioText(std::optional<double> ratio) {
+  if (!ratio) return "-";
+  return format(*ratio < 10 ? "%.2fx" : "%.1fx", *ratio);
+}
+
+std::string targetText(const Row& row) {
+  if (!row.targetRatio) return "-";
+  const std::string target = format("<= %gx", *row.targetRatio);
+  if (!row.ratio) return target;
+  return target + (*row.ratio <= *row.targetRatio ? ": met" : ": missed");
+}
+
+void printHeader() {
+  std::printf("| measure | Marqueon | floor or peer | ratio | target | notes |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- |\n");
+}
+
+// `target` stands for a target that is not a ratio, with whether it is met.
+void print(const Row& row, const std::string& target = "") {
+  std::printf("| %s | %s | %s | %s | %s | %s |\n", row.measure.c_str(), row.ours.c_str(),
+              row.reference.c_str(), ratioText(row.ratio).c_str(),
+              target.empty() ? targetText(row).c_str() : target.c_str(),
+              row.notes.empty() ? "-" : row.notes.c_str());
 }
 
 std::string firstLineOf(const char* path, const std::string& key) {
@@ -137,28 +174,23 @@ std::string utcNow() {
   return text;
 }
 
-void row(const std::string& measure, const std::string& ours, const std::string& reference,
-         const std::string& notes) {
-  std::printf("| %s | %s | %s | %s |\n", measure.c_str(), ours.c_str(), reference.c_str(),
-              notes.c_str());
-}
-
 void fileRows(const Collector& c) {
   const auto load = c.seconds("BM_LoadThroughLibrary");
   const auto read = c.seconds("BM_PlainRead");
-  row("load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
-      "plain read of MOVIES.TPK into a string: " + duration(read), ratio(load, read));
+  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+         "peer: plain read of MOVIES.TPK into a string, " + duration(read), quotient(load, read),
+         2.0, ""});
   const auto save = c.seconds("BM_SaveThroughLibrary");
   const auto write = c.seconds("BM_PlainWrite");
   const auto writeFsync = c.seconds("BM_PlainWriteFsync");
   const auto byHand = c.seconds("BM_PlainWriteFsyncRename");
   const std::string saveName = "save 999 records (written beside, fsync, rename, fsync of folder)";
-  row(saveName, duration(save), "one write() of the same bytes, no fsync: " + duration(write),
-      ratio(save, write));
-  row(saveName, duration(save), "one write() + fsync: " + duration(writeFsync),
-      ratio(save, writeFsync));
-  row(saveName, duration(save), "the same steps by hand, one write(): " + duration(byHand),
-      ratio(save, byHand));
+  print({saveName, duration(save), "peer: the same steps by hand, one write(), " + duration(byHand),
+         quotient(save, byHand), 1.5, ""});
+  print({saveName, duration(save), "floor: one write() + fsync, " + duration(writeFsync),
+         quotient(save, writeFsync), std::nullopt, "what a save without the rename costs"});
+  print({saveName, duration(save), "floor: one write(), no fsync, " + duration(write),
+         quotient(save, write), std::nullopt, "what a crash can lose"});
 }
 
 void sortRows(const Collector& c) {
@@ -167,25 +199,34 @@ void sortRows(const Collector& c) {
     const char* ours;
     const char* reference;
   } sorts[] = {
-      {"sort 999 records by title", "BM_QuickSortByTitle", "BM_StdSortByTitle"},
-      {"sort 999 records by tape number", "BM_QuickSortByTapeNumber", "BM_StdSortByTapeNumber"},
+      {"sort 999 records by title (distinct titles)", "BM_QuickSortByTitle", "BM_StdSortByTitle"},
+      {"sort 999 records by tape number (distinct)", "BM_QuickSortByTapeNumber",
+       "BM_StdSortByTapeNumber"},
       {"sort 999 records, all one tape number", "BM_QuickSortEqualKeys", "BM_StdSortEqualKeys"},
   };
   for (const auto& sort : sorts) {
     const auto ours = c.seconds(sort.ours);
     const auto reference = c.seconds(sort.reference);
-    // The equal keys' nesting has a row of its own.
-    const auto nesting = std::string(sort.ours) == "BM_QuickSortEqualKeys"
-                             ? std::nullopt
-                             : c.counter(sort.ours, "deepest_nesting");
-    row(sort.measure, duration(ours), "std::sort of the same records: " + duration(reference),
-        ratio(ours, reference) +
-            (nesting ? format("; deepest nesting %.0f", *nesting) : std::string()));
+    const auto fixed = c.seconds(std::string(sort.reference) + "Fixed");
+    const auto nesting = c.counter(sort.ours, "deepest_nesting");
+    const auto draws = c.counter(sort.ours, "draws");
+    std::string notes;
+    if (nesting) notes += format("deepest nesting %.0f", *nesting);
+    if (draws) notes += format("%s%.0f values drawn", notes.empty() ? "" : "; ", *draws);
+    print({sort.measure, duration(ours),
+           "peer: std::sort of the same list with keyLess, " + duration(reference),
+           quotient(ours, reference), 1.0, notes});
+    print({sort.measure, duration(ours),
+           "peer: std::sort, the key's columns fixed at compile time, " + duration(fixed),
+           quotient(ours, fixed), std::nullopt, ""});
   }
   const auto equalNesting = c.counter("BM_QuickSortEqualKeys", "deepest_nesting");
-  row("deepest nesting of the sort, 999 equal keys",
-      equalNesting ? format("%.0f", *equalNesting) : "not measured",
-      format("limit log2(999) + 2 = %.1f", std::log2(999.0) + 2), "ranges nested, outer one = 1");
+  const double limit = std::log2(999.0) + 2;
+  print({"deepest nesting of the sort, 999 equal keys",
+         equalNesting ? format("%.0f", *equalNesting) : "not measured",
+         format("limit: log2(999) + 2 = %.1f", limit),
+         equalNesting ? std::optional<double>(*equalNesting / limit) : std::nullopt, 1.0,
+         "ranges nested, outer one = 1"});
 }
 
 void programRows(const ProgramFigures& p) {
@@ -197,41 +238,55 @@ void programRows(const ProgramFigures& p) {
       text += (text.empty() ? "" : ", ") + std::to_string(bytes);
     return text;
   };
-  const auto times = [](std::size_t ours, std::size_t floor) {
-    return format("%.2fx", static_cast<double>(ours) / static_cast<double>(floor));
+  const auto per = [](auto ours, std::size_t floor) -> std::optional<double> {
+    if (floor == 0) return std::nullopt;
+    return static_cast<double>(ours) / static_cast<double>(floor);
   };
-  row("terminal bytes per typed character (search text, TERM=" + t.term + ")",
-      format("%.2f mean (%s)", t.typedCharacterBytes, each(t).c_str()),
-      format("floor: 1 (the character), %zu where the colours change", t.typedFloorInNewColours),
-      format("%.2fx of 1; TERM=xterm: %.2f (%s)", t.typedCharacterBytes, x.typedCharacterBytes,
-             each(x).c_str()));
-  row("terminal bytes per full repaint, main menu in colour", format("%zu", t.menuRepaintBytes),
-      format("floor: %zu; the screen's text as UTF-8: %zu", t.menuRepaintFloor, p.menuTextBytes),
-      times(t.menuRepaintBytes, t.menuRepaintFloor) +
-          format("; TERM=xterm: %zu, floor %zu, ", x.menuRepaintBytes, x.menuRepaintFloor) +
-          times(x.menuRepaintBytes, x.menuRepaintFloor));
-  row("terminal bytes per full repaint, a list page of 18 movies",
-      format("%zu", t.listRepaintBytes),
-      format("floor: %zu; the screen's text as UTF-8: %zu", t.listRepaintFloor, p.listTextBytes),
-      times(t.listRepaintBytes, t.listRepaintFloor) +
-          format("; TERM=xterm: %zu, floor %zu, ", x.listRepaintBytes, x.listRepaintFloor) +
-          times(x.listRepaintBytes, x.listRepaintFloor));
-  row("terminal bytes per page turn of the list", format("%.0f", t.pageTurnBytes),
-      format("the page's text as UTF-8: %zu", p.listTextBytes),
-      format("mean of %d turns to the end; menu to first page %zu", t.pageTurns, t.firstPageBytes));
-  row("processor time waiting for a key at the main menu, 999 records",
-      format("%.1f µs user+sys", p.idleCpuSeconds * 1e6),
-      format("%.2f s of wall time", p.idleWallSeconds),
-      format("%.4f%% of one processor; %zu bytes sent meanwhile",
-             100 * p.idleCpuSeconds / p.idleWallSeconds, p.idleBytes));
-  row("peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
-      format("the same, no movies: %ld KiB", p.peakEmptyKiB),
-      format("+%ld KiB; tpk320 --version: %ld KiB", p.peakAtMenuKiB - p.peakEmptyKiB,
-             p.versionPeakKiB));
-  row("peak memory (VmHWM), after listing all 999 on the screen",
-      format("%ld KiB", p.peakAfterListKiB), format("the same, no movies: %ld KiB", p.peakEmptyKiB),
-      format("+%ld KiB; max RSS at exit (getrusage): %ld KiB", p.peakAfterListKiB - p.peakEmptyKiB,
-             p.maxRssAtEndKiB));
+  const auto xtermRatio = [](std::size_t ours, std::size_t floor) {
+    return format("TERM=xterm: %zu, floor %zu, %.2fx", ours, floor,
+                  static_cast<double>(ours) / static_cast<double>(floor));
+  };
+  print({"terminal bytes per typed character (search text, TERM=" + t.term + ")",
+         format("%.2f mean (%s)", t.typedCharacterBytes, each(t).c_str()),
+         format("floor: 1 (the character), %zu where the colours change", t.typedFloorInNewColours),
+         t.typedCharacterBytes, std::nullopt,
+         format("TERM=xterm: %.2f (%s)", x.typedCharacterBytes, each(x).c_str())},
+        format("<= 10 bytes: %s", t.typedCharacterBytes <= 10 ? "met" : "missed"));
+  print({"terminal bytes per full repaint, main menu in colour", format("%zu", t.menuRepaintBytes),
+         format("floor: %zu", t.menuRepaintFloor), per(t.menuRepaintBytes, t.menuRepaintFloor),
+         1.15,
+         format("the screen's text as UTF-8: %zu; ", p.menuTextBytes) +
+             xtermRatio(x.menuRepaintBytes, x.menuRepaintFloor)});
+  print({"terminal bytes per full repaint, a list page of 18 movies",
+         format("%zu", t.listRepaintBytes), format("floor: %zu", t.listRepaintFloor),
+         per(t.listRepaintBytes, t.listRepaintFloor), std::nullopt,
+         format("the screen's text as UTF-8: %zu; ", p.listTextBytes) +
+             xtermRatio(x.listRepaintBytes, x.listRepaintFloor)});
+  print({"terminal bytes per page turn of the list", format("%.0f", t.pageTurnBytes),
+         format("the page's text as UTF-8: %zu", p.listTextBytes),
+         per(t.pageTurnBytes, p.listTextBytes), std::nullopt,
+         format("mean of %d turns to the end; menu to first page %zu", t.pageTurns,
+                t.firstPageBytes)});
+  print(
+      {"processor time waiting for a key at the main menu, 999 records",
+       format("%.1f µs user+sys", p.idleCpuSeconds * 1e6),
+       format("floor: 0 µs in %.2f s of wall time", p.idleWallSeconds), std::nullopt, std::nullopt,
+       format("%.4f%% of one processor; %zu bytes sent meanwhile",
+              100 * p.idleCpuSeconds / p.idleWallSeconds, p.idleBytes)},
+      p.idleCpuSeconds == 0 ? "0 µs: met" : "0 µs: missed");
+  const double memoryLimitKiB = 8 * 1024;
+  print(
+      {"peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
+       "limit: 8 MiB = 8192 KiB", static_cast<double>(p.peakAtMenuKiB) / memoryLimitKiB, 1.0,
+       format("no movies: %ld KiB; tpk320 --version: %ld KiB", p.peakEmptyKiB, p.versionPeakKiB)});
+  print({"peak memory (VmHWM), after listing all 999 on the screen",
+         format("%ld KiB", p.peakAfterListKiB), "limit: 8 MiB = 8192 KiB",
+         static_cast<double>(p.peakAfterListKiB) / memoryLimitKiB, 1.0,
+         format("max RSS at exit (getrusage): %ld KiB", p.maxRssAtEndKiB)});
+  print({"start-up to the main menu on the terminal, 999 records", duration(p.startUpSeconds),
+         "floor: tpk320 --version, start to end, " + duration(p.versionSeconds),
+         quotient(p.startUpSeconds, p.versionSeconds), std::nullopt,
+         format("median of %d runs each", p.startUpRuns)});
 }
 
 }  // namespace
@@ -269,14 +324,14 @@ int main(int argc, char** argv) {
               std::filesystem::temp_directory_path().c_str(),
               fileSystemOf(std::filesystem::temp_directory_path()).c_str(), kCompiler);
   std::printf("- times are wall-clock medians of 5 runs of each measure\n\n");
-  std::printf("| measure | Marqueon | reference | ratio / notes |\n");
-  std::printf("| --- | --- | --- | --- |\n");
+  printHeader();
   fileRows(collector);
   sortRows(collector);
   if (program) {
     programRows(*program);
   } else {
-    row("the real program on a pseudo-terminal", "failed", "-", programProblem);
+    print({"the real program on a pseudo-terminal", "failed", "-", std::nullopt, std::nullopt,
+           programProblem});
   }
   return program ? 0 : 1;
 }

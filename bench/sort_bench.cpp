@@ -65,21 +65,23 @@ MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
 
 // The collection's sort of a list of the records, by the key.
 void quickSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
-  int deepest = 0;
+  SortRun run;
   for (auto _ : state) {
     state.PauseTiming();
     MovieLibrary library = libraryOf(records);
     std::uint32_t randomState = kRandomStart;
     state.ResumeTiming();
-    deepest = quickSort(library, key, randomState, 1, library.totalCount()).deepestNesting;
+    run = quickSort(library, key, randomState, 1, library.totalCount());
     benchmark::DoNotOptimize(library.at(1));
   }
-  state.counters["deepest_nesting"] = deepest;
+  state.counters["deepest_nesting"] = run.deepestNesting;
+  state.counters["draws"] = run.draws;
 }
 
 // std::sort of the same list, by the same key: the same table of places
-// reordered, the same records compared with keyLess.
-void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
+// reordered, the same records compared with `less`.
+template <class Less>
+void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, Less less) {
   for (auto _ : state) {
     state.PauseTiming();
     MovieLibrary library = libraryOf(records);
@@ -87,24 +89,43 @@ void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records,
     const MovieRecord* block = library.block();
     std::span<MovieLibrary::Place> order = library.order();
     std::sort(order.begin(), order.end(),
-              [block, key](MovieLibrary::Place a, MovieLibrary::Place b) {
-                return keyLess(block[a], block[b], key);
+              [block, less](MovieLibrary::Place a, MovieLibrary::Place b) {
+                return less(block[a], block[b]);
               });
     benchmark::DoNotOptimize(library.at(1));
   }
+}
+
+// The program's comparison, keyLess, given the key as the sort is given it.
+auto keyLessBy(SortKey key) {
+  return [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); };
+}
+
+// The same comparison with the key's columns fixed when it is compiled.
+template <std::size_t Offset, std::size_t Length>
+auto fixedLess() {
+  return [](const MovieRecord& a, const MovieRecord& b) {
+    return compareKeys<Offset, Length>(a.data(), b.data()) < 0;
+  };
 }
 
 void BM_QuickSortByTitle(benchmark::State& state) {
   quickSortOf(state, fullCollection(), kTitleKey);
 }
 void BM_StdSortByTitle(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), kTitleKey);
+  stdSortOf(state, fullCollection(), keyLessBy(kTitleKey));
+}
+void BM_StdSortByTitleFixed(benchmark::State& state) {
+  stdSortOf(state, fullCollection(), fixedLess<3, 40>());
 }
 void BM_QuickSortByTapeNumber(benchmark::State& state) {
   quickSortOf(state, fullCollection(), kTapeNumberKey);
 }
 void BM_StdSortByTapeNumber(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), kTapeNumberKey);
+  stdSortOf(state, fullCollection(), keyLessBy(kTapeNumberKey));
+}
+void BM_StdSortByTapeNumberFixed(benchmark::State& state) {
+  stdSortOf(state, fullCollection(), fixedLess<0, 3>());
 }
 
 std::vector<MovieRecord> equalTapeNumbers() {
@@ -121,16 +142,22 @@ void BM_QuickSortEqualKeys(benchmark::State& state) {
 }
 
 void BM_StdSortEqualKeys(benchmark::State& state) {
-  stdSortOf(state, equalTapeNumbers(), kTapeNumberKey);
+  stdSortOf(state, equalTapeNumbers(), keyLessBy(kTapeNumberKey));
+}
+void BM_StdSortEqualKeysFixed(benchmark::State& state) {
+  stdSortOf(state, equalTapeNumbers(), fixedLess<0, 3>());
 }
 
 // Five runs of each; the report takes the median.
 BENCHMARK(BM_QuickSortByTitle)->Repetitions(5)->MinTime(0.2);
 BENCHMARK(BM_StdSortByTitle)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortByTitleFixed)->Repetitions(5)->MinTime(0.2);
 BENCHMARK(BM_QuickSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
 BENCHMARK(BM_StdSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortByTapeNumberFixed)->Repetitions(5)->MinTime(0.2);
 BENCHMARK(BM_QuickSortEqualKeys)->Repetitions(5)->MinTime(0.2);
 BENCHMARK(BM_StdSortEqualKeys)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_StdSortEqualKeysFixed)->Repetitions(5)->MinTime(0.2);
 
 }  // namespace
 }  // namespace marqueon::bench
