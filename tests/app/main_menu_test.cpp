@@ -50,7 +50,8 @@ TEST(MainMenu, KeysWithoutAMenuNumberChangeNothing) {
   for (const std::string& key :
        {std::string("0"), std::string("6"), std::string("7"), std::string("8"), std::string("9"),
         std::string("x"), std::string(" "), std::string("-"), keys::kEnter, keys::kEscape,
-        keys::kF1, keys::kUp, keys::extended(2), std::string("\xb3")}) {
+        keys::kF1, keys::kUp, keys::extended(2), keys::extended(120) /* Alt+1 */,
+        std::string("\xb3")}) {
     keys.terminal.press(key);
   }
   EXPECT_EQ(keys.run(), std::nullopt);

@@ -139,8 +139,8 @@ TEST(SortCommand, EnterLeavesWithoutSortingOrSaving) {
 }
 
 TEST(SortCommand, OtherKeysAreIgnoredAndTheMenuKeepsWaiting) {
-  const std::vector<std::string> ignored = {"3", keys::kEscape, "0",       "x",
-                                            " ", keys::kF1,     keys::kUp, "\n"};
+  const std::vector<std::string> ignored = {
+      "3", keys::kEscape, "0", "x", " ", keys::kF1, keys::kUp, "\n", keys::extended(120)};  // Alt+1
   Scenario atMenu;
   atMenu.givenCollection(50, kFiveMovies);
   atMenu.terminal.type("3");

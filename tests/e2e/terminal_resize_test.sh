@@ -3,8 +3,9 @@
 # shows the notice, and once the window is 80x25 the main menu cell for cell
 # and colour for colour as a program started at that size draws it, and takes
 # keys. A window shrunk under a line input, one column short and then one line
-# short, shows the notice, and grown back gets the whole screen again, the
-# typed text and the cursor included.
+# short, shows the notice, rings the bell for each key typed at it and acts on
+# none, and grown back gets the whole screen again, the typed text and the
+# cursor included.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin terminal-resize "$1"
@@ -14,6 +15,8 @@ catalogue A 50
 tmux_conf_256color
 # same_screen FILE: the pane, with its colours, is the one saved in the file.
 same_screen() { cmp -s "$1" <(screen -e); }
+# two_bells FILE: the terminal output recorded in the file rang the bell twice.
+two_bells() { [[ -e $1 && $(tr -cd '\a' <"$1" | wc -c) == 2 ]]; }
 
 # The main menu of a program started at 80x25, as the reference.
 start_program AC
@@ -44,8 +47,12 @@ for size in "79 25" "80 24"; do
   read -r columns lines <<<"$size"
   tmuxc resize-window -t e2e -x "$columns" -y "$lines"
   wait_for "This one has $columns columns and $lines lines: please enlarge it."
-  text "x"  # typed blind: dropped
+  # Typed blind: each key is dropped with the bell.
+  tmuxc pipe-pane -t e2e "cat >'$work/small.out'"
+  text "x"
   keys Enter
+  wait_until "no bell for each key at ${columns}x$lines" two_bells "$work/small.out"
+  tmuxc pipe-pane -t e2e
   tmuxc resize-window -t e2e -x 80 -y 25
   wait_until "the screen after ${columns}x$lines and back is not whole" same_screen "$work/find"
   wait_until "the cursor is not back at the edit position after ${columns}x$lines" cursor_at 24 7

@@ -20,10 +20,14 @@ wait_for "Stopped"
 cursor_shown() { [[ $(pane_info '#{cursor_flag}') == 1 ]]; }
 wait_until "the cursor is hidden while the program is stopped" cursor_shown
 [[ $(pane_info '#{alternate_on}') == 0 ]] || fail "the alternate screen stayed on while stopped"
-keys "stty -g >'$work/stopped'" Enter
+# The shell clears the whole screen, so that only a redraw of every row, the
+# last one included, brings the menu back.
+keys "stty -g >'$work/stopped'; clear" Enter
 wait_until "the shell did not take the command" test -s "$work/stopped"
 cmp -s "$work/before" "$work/stopped" ||
   fail "terminal settings while stopped: $(cat "$work/before") / $(cat "$work/stopped")"
+screen_cleared() { ! on_screen "<S>ound is On" && ! on_screen "Select One:"; }
+wait_until "the shell did not clear the screen" screen_cleared
 
 keys "fg" Enter
 same_screen() { cmp -s "$work/menu" <(screen -e); }
