@@ -4,9 +4,11 @@
 // the tool on it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -47,6 +49,19 @@ marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
                                      [] { return std::chrono::system_clock::now(); });
 }
 
+// What was printed reached standard output whole, or the one line that says
+// it did not (a full disk under `--export csv > file`) and exit code 1: a
+// script must not take a cut-off export for a good one.
+int flushedOutput(int code) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return code;
+  const int error = errno;
+  std::cerr << "tpk320: standard output could not be written"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return marqueon::kToolRefused;
+}
+
 // A backup that could not be kept never stopped a save; it is told once, at the end.
 void tellBackupFailure(const marqueon::CollectionBackups& backups) {
   if (backups.failure()) std::cerr << "tpk320: " << *backups.failure() << '\n';
@@ -65,8 +80,7 @@ int runTool(const marqueon::ToolRequest& request) {
     return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
-  const int code = marqueon::runTool(request, machine);
-  std::cout.flush();
+  const int code = flushedOutput(marqueon::runTool(request, machine));
   tellBackupFailure(backups);
   return code;
 }
@@ -104,10 +118,10 @@ int main(int argc, char** argv) {
   switch (line.kind) {
     case CommandLine::Kind::help:
       std::cout << marqueon::helpText();
-      return marqueon::kToolDone;
+      return flushedOutput(marqueon::kToolDone);
     case CommandLine::Kind::version:
       std::cout << kVersion;
-      return marqueon::kToolDone;
+      return flushedOutput(marqueon::kToolDone);
     case CommandLine::Kind::usageError:
       std::cerr << line.problem << '\n';
       return marqueon::kUsageError;

@@ -2,7 +2,7 @@
 # The command-line tools of the real binary, run as scripts run them: no
 # terminal (input from a file or a pipe, output to a file), results on
 # standard output, errors as one line on standard error, exit codes 0, 1 and
-# 2. A tool that writes refuses the drive while a copy of the program holds
+# 2; an output that cannot be written is exit code 1. A tool that writes refuses the drive while a copy of the program holds
 # it, a tool that reads does not; the program's own save keeps a backup; a
 # backup that cannot be written does not stop the import and is told in one
 # line. The bell: MARQUEON_SOUND=bell, and auto over SSH, ring the
@@ -35,6 +35,16 @@ run 0 "$program" --export csv
 printf '%s\r\n' "$header" "007,Jaws,PG,2:04,Horror," "042,\"Alien, the\",,,," >"$work/expected.csv"
 cmp -s "$work/out" "$work/expected.csv" || fail "export: $(od -c "$work/out" | head)"
 cp "$work/out" "$work/a.csv"
+# An output that cannot be written (a full disk) is a failure, never a quiet 0.
+for words in "--export csv" "--export json" "--find alien" "-V"; do
+  set +e
+  # shellcheck disable=SC2086  # the words are split on purpose
+  "$program" $words </dev/null >/dev/full 2>"$work/err"
+  code=$?
+  set -e
+  [[ $code == 1 ]] || fail "$words into a full disk exited $code"
+  one_error_line "tpk320: standard output could not be written: No space left on device"
+done
 
 # Into an empty drive through a pipe, and out again: the same file.
 run 0 "$program" --capacity 50 B
