@@ -1,6 +1,7 @@
 #include "tools/collection_tools.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -147,13 +148,31 @@ int exportCollection(const ToolRequest& request, ToolMachine& machine) {
   return kToolDone;
 }
 
+// The CSV of the largest collection, 999 movies with every field full and
+// quoted, is under half of this; reading stops one byte past it, so a wrong
+// file (a disk image, /dev/zero) is refused without filling the memory.
+constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
+
+std::string readLimited(const std::string& name, std::istream& in) {
+  std::string text(kLargestCsv + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw Refusal{name + ": cannot be read"};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargestCsv) {
+    throw Refusal{name + " is larger than 1 MiB, more than the CSV of any collection; nothing added"};
+  }
+  return text;
+}
+
 std::string readInputFile(const std::string& name, std::istream& in) {
-  if (name == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (name == "-") return readLimited(name, in);
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    throw Refusal{name + ": a folder, not a CSV file"};
+  }
   std::ifstream file(name, std::ios::binary);
   if (!file) throw Refusal{name + ": cannot be read"};
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw Refusal{name + ": cannot be read"};
-  return text;
+  return readLimited(name, file);
 }
 
 char foldCase(char c) {

@@ -283,9 +283,18 @@ TEST_F(ToolsOnAFixture, AnUnreadableCollectionIsRefusedInOneLine) {
       {{"--export", "csv", "D"}, "drive D: holds no collection yet: MTOT.MAX is missing"},
       {{"--loans", "D"}, "drive D: holds no collection yet"},
       {{"--import", "csv", "/nonexistent/in.csv"}, "/nonexistent/in.csv: cannot be read"},
+      {{"--import", "csv", temporary.path().string()},
+       temporary.path().string() + ": a folder, not a CSV file"},
+      {{"--import", "csv", (temporary.path() / "big.csv").string()},
+       (temporary.path() / "big.csv").string() + " is larger than 1 MiB"},
+      {{"--import", "csv", "-"}, "- is larger than 1 MiB"},
   };
+  // Far more than a collection's CSV, read no further than its limit.
+  std::string big = "tape,title\r\n";
+  while (big.size() <= (1u << 20)) big += "1,A\r\n";
+  writeBytes(temporary.path() / "big.csv", big);
   for (const auto& c : cases) {
-    EXPECT_EQ(run(c.words), kToolRefused);
+    EXPECT_EQ(run(c.words, big), kToolRefused);
     const std::string message = err.str();
     EXPECT_TRUE(message.starts_with("tpk320: " + c.error)) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
