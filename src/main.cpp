@@ -28,6 +28,7 @@
 #include "platform/system_clock.h"
 #include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/sound_devices.h"
+#include "platform/terminal/terminal_restore.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
 
@@ -80,7 +81,13 @@ int runTool(const marqueon::ToolRequest& request) {
     return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
-  const int code = flushedOutput(marqueon::runTool(request, machine));
+  int code = 0;
+  try {
+    code = flushedOutput(marqueon::runTool(request, machine));
+  } catch (...) {
+    tellBackupFailure(backups);
+    throw;
+  }
   tellBackupFailure(backups);
   return code;
 }
@@ -92,15 +99,23 @@ int runOnTheTerminal(const std::string& tail) {
   std::unique_ptr<Sound> sound = makeSound(settings.sound, settings.remote, clock);
   FolderDrives folders(settings);
   CollectionBackups backups = makeBackups(settings);
+  // A run ended by a signal tells it after giving the terminal back.
+  backups.onFailure([](const std::string& line) {
+    terminal_restore::setClosingNote("tpk320: " + line + "\n");
+  });
   BackedUpDrives drives(folders, backups, kCollectionFileName);
   std::unique_ptr<Printer> printer = makePrinter(settings);
   int code = 0;
-  {
+  try {
     NcursesTerminal terminal;
     Platform platform{terminal, clock, *sound, drives, *printer};
     Program program(platform);
     code = program.run(tail);
     terminal.close();
+  } catch (...) {
+    // The terminal is given back by now; the error's own line follows.
+    tellBackupFailure(backups);
+    throw;
   }
   tellBackupFailure(backups);
   return code;

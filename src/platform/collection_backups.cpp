@@ -178,7 +178,9 @@ fs::path CollectionBackups::folderOf(char drive) const {
 
 void CollectionBackups::noteFailure(const std::string& what) noexcept {
   try {
-    if (!failure_) failure_ = "no backup of MOVIES.TPK kept: " + what;
+    if (failure_) return;
+    failure_ = "no backup of MOVIES.TPK kept: " + what;
+    if (noticed_) noticed_(*failure_);
   } catch (...) {
     // Out of memory: nothing more can be said.
   }

@@ -48,6 +48,12 @@ class CollectionBackups {
   // RuntimeError 53 when DRIVE holds no backup of that name.
   std::string read(char drive, std::string_view name) const;
 
+  // Called with the first failure's line as soon as it happens, for a run
+  // that may end before it can tell it (by a signal).
+  void onFailure(std::function<void(const std::string& line)> noticed) {
+    noticed_ = std::move(noticed);
+  }
+
   // The first failure of the run, as one line ("no backup of MOVIES.TPK
   // kept: ..."), or nullopt.
   const std::optional<std::string>& failure() const { return failure_; }
@@ -59,6 +65,7 @@ class CollectionBackups {
   WallClock now_;
   int kept_;
   std::optional<std::string> failure_;
+  std::function<void(const std::string&)> noticed_;
 };
 
 }  // namespace marqueon

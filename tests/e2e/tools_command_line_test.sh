@@ -5,7 +5,7 @@
 # 2; an output that cannot be written is exit code 1. A tool that writes refuses the drive while a copy of the program holds
 # it, a tool that reads does not; the program's own save keeps a backup; a
 # backup that cannot be written does not stop the import and is told in one
-# line. The bell: MARQUEON_SOUND=bell, and auto over SSH, ring the
+# line, by the program too when a signal ends it. The bell: MARQUEON_SOUND=bell, and auto over SSH, ring the
 # terminal's bell, one ring for the start-up's tone.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -105,6 +105,25 @@ run 0 "$program" --restore "$(cut -d' ' -f1 "$work/out")"
 # Restored to four movies: Jaws and Alien twice each.
 run 1 "$program" --check
 grep -qF 'duplicate tape number 007: movies 1 (Jaws), 3 (Jaws)' "$work/out" || fail "check: $(cat "$work/out")"
+
+# A backup that the program's save could not keep is told also when a signal
+# ends the run, after the terminal is given back.
+program_env=(XDG_STATE_HOME="$work/state-file")
+start_program
+wait_for "Select One:"
+cp "$work/data/A/MOVIES.TPK" "$work/movies-before"
+keys 3
+wait_for "Sort"
+keys 1
+wait_until "the sort did not save" bash -c "! cmp -s '$work/movies-before' '$work/data/A/MOVIES.TPK'"
+wait_for "Select One:"
+signal_program TERM "a save without its backup"
+wait_until "no exit status after SIGTERM" test -s "$work/exit"
+[[ $(cat "$work/exit") == 143 ]] || fail "exit status $(cat "$work/exit") after SIGTERM"
+screen -J | grep -qF "tpk320: no backup of MOVIES.TPK kept: $work/state-file" ||
+  fail "the backup's failure was not told at SIGTERM"
+tmuxc kill-server
+program_env=()
 
 # The bell: the program's own output to the terminal, recorded from its start.
 bells_of() {

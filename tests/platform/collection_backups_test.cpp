@@ -100,6 +100,8 @@ TEST_F(BackupsTest, ABackupThatCannotBeWrittenNeverStopsTheSave) {
   settings.dataFolder = (temporary.path() / "data").string();
   FolderDrives folders(settings);
   BackedUpDrives drives(folders, backups, "MOVIES.TPK");
+  std::vector<std::string> noticed;
+  backups.onFailure([&noticed](const std::string& line) { noticed.push_back(line); });
   for (const char* content : {" 0 \r\n", " 1 \r\n", " 2 \r\n"}) {
     auto file = drives.openForWriting('A', "MOVIES.TPK");
     file->write(content);
@@ -109,6 +111,8 @@ TEST_F(BackupsTest, ABackupThatCannotBeWrittenNeverStopsTheSave) {
   ASSERT_TRUE(backups.failure());
   EXPECT_EQ(*backups.failure(),
             "no backup of MOVIES.TPK kept: " + state().string() + ": not a folder");
+  // Told at once, and once, for a run that a signal may end before its end.
+  EXPECT_EQ(noticed, std::vector<std::string>{*backups.failure()});
 
   CollectionBackups nowhere("", [this] { return now; });
   nowhere.keep('A', "x");

@@ -36,6 +36,8 @@ struct State {
   std::atomic<bool> resetReady{false};
   std::string finalScreens[2];
   std::atomic<int> finalIndex{0};
+  std::string closingNotes[2];
+  std::atomic<int> noteIndex{0};
   int resizePipe[2] = {-1, -1};
   struct sigaction previous[kMaxSignal] {};
   bool installed[kMaxSignal]{};
@@ -47,29 +49,32 @@ State& state() {
   return *instance;
 }
 
+enum class Ending { normal, abrupt };
+
 // Safe in a signal handler: writes and tcsetattr only.
-void restore(bool includeScreenExit) {
+void restore(Ending ending) {
   State& s = state();
   if (!s.armed.load() || s.restored.exchange(true)) return;
   const int savedErrno = errno;
   if (s.resetReady.load()) {
     writeAll(s.outputFd, s.displayReset);
-    if (includeScreenExit) writeAll(s.outputFd, s.screenExit);
+    if (ending == Ending::abrupt) writeAll(s.outputFd, s.screenExit);
   }
   writeAll(s.outputFd, s.finalScreens[s.finalIndex.load()]);
   ::tcsetattr(s.inputFd, TCSADRAIN, &s.savedModes);
+  if (ending == Ending::abrupt) writeAll(STDERR_FILENO, s.closingNotes[s.noteIndex.load()]);
   errno = savedErrno;
 }
 
 void onEndingSignal(int signal) {
-  restore(true);
+  restore(Ending::abrupt);
   // End as the signal ends a program, with the action in force before ours.
   ::sigaction(signal, &state().previous[signal], nullptr);
   ::raise(signal);
 }
 
 void onCrash(int signal, siginfo_t* info, void*) {
-  restore(true);
+  restore(Ending::abrupt);
   ::sigaction(signal, &state().previous[signal], nullptr);
   // A real fault happens again when the handler returns; a sent signal does not.
   if (info == nullptr || info->si_code <= 0) ::raise(signal);
@@ -133,7 +138,7 @@ void onSuspend(int) {
 }
 
 void atExit() {
-  restore(true);
+  restore(Ending::abrupt);
 }
 
 void install(int signal, void (*handler)(int), void (*infoHandler)(int, siginfo_t*, void*)) {
@@ -210,8 +215,15 @@ void setFinalScreen(std::string bytes) {
   s.finalIndex.store(spare);
 }
 
+void setClosingNote(std::string line) {
+  State& s = state();
+  const int spare = 1 - s.noteIndex.load();
+  s.closingNotes[spare] = std::move(line);
+  s.noteIndex.store(spare);
+}
+
 void restoreAfterLeaving() {
-  restore(false);
+  restore(Ending::normal);
   disarm();
 }
 

@@ -24,6 +24,10 @@ void setResetBytes(std::string displayReset, std::string screenExit, std::string
 // The bytes written after the reset: the last screen printed again. Kept up
 // to date after every present, so that a signal leaves it readable too.
 void setFinalScreen(std::string bytes);
+// A line for standard error, written after the restore when a signal, a
+// crash or exit() ends the program (the normal end tells it by itself): a
+// note the run has kept for its end. Empty: none.
+void setClosingNote(std::string line);
 // The restore of the normal end, after the full-screen library has left its
 // own modes: display reset, final screen, saved modes. Then disarms.
 void restoreAfterLeaving();
