@@ -441,6 +441,34 @@ TEST(AddMovies, MoviesConfirmedBeforeTheFullListAreSavedWhenTheCommandEndsThere)
   }
 }
 
+// A category of 200 characters typed at row 21 runs on to row 24. With the
+// cursor moved Home, back on row 21, Enter goes down from that row: nothing
+// scrolls, the form stays where it is, and the field is asked again.
+TEST(AddMovies, EnterAtHomeOfAFieldReachingRowTwentyFourLeavesTheFormInPlace) {
+  auto atCategory = [](Scenario& s) {
+    s.givenCollection(50, {});
+    s.terminal.type("1");
+    for (const char* field : {"1", "Alien", "R", "117"}) s.terminal.typeLine(field);
+  };
+  Scenario asked;
+  atCategory(asked);
+  EXPECT_EQ(asked.run(), std::nullopt);
+
+  Scenario s;
+  atCategory(s);
+  const std::string category(200, 'c');
+  s.terminal.type(category);
+  s.terminal.press(keys::kHome);
+  s.terminal.press(keys::kEnter);
+  EXPECT_EQ(s.run(), std::nullopt);
+  for (int row = 1; row <= 20; ++row) EXPECT_EQ(s.row(row), asked.row(row)) << "row " << row;
+  EXPECT_EQ(s.text(24, 1, 8), std::string(7, 'c') + " ") << "the text's end where it was typed";
+  EXPECT_EQ(s.row(25), asked.row(25));
+  // Too long for its 12 columns: asked again at its place on row 21.
+  EXPECT_EQ(s.program().session.console.cursorRow(), 21);
+  EXPECT_EQ(s.program().session.console.cursorColumn(), 48);
+}
+
 // Ctrl+Z would put a 1Ah byte into the record, and 1Ah ends MOVIES.TPK when
 // it is read: the movie and every movie after it would be gone at the next
 // start. The line input refuses the key with the bell.
