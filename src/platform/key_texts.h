@@ -30,9 +30,23 @@ inline const std::string kCtrlHome = extended(119);
 inline const std::string kCtrlUp = extended(141);
 inline const std::string kCtrlDown = extended(145);
 inline const std::string kShiftTab = extended(15);
-inline const std::string kF1 = extended(59);
+// F1-F12 and Shift+F1-F12 (number 1 to 12).
+inline std::string functionKey(int number) {
+  if (number <= 10) return extended(58 + number);
+  return extended(number == 11 ? 133 : 134);
+}
+inline std::string shiftedFunctionKey(int number) {
+  if (number <= 10) return extended(83 + number);
+  return extended(number == 11 ? 135 : 136);
+}
+inline const std::string kF1 = functionKey(1);
+// Ctrl with a letter (of either case) or with one of @ [ \ ] ^ _.
 inline std::string ctrl(char letter) {
   return std::string(1, char(letter & 0x1F));
+}
+// Whether a key text is an extended key (code 0 and a scan code).
+inline bool isExtended(const std::string& key) {
+  return key.size() == 2 && key[0] == '\0';
 }
 
 }  // namespace marqueon::keys

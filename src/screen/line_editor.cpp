@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/key_texts.h"
 #include "screen/console.h"
 
 namespace marqueon {
@@ -19,97 +20,77 @@ EditKey action(EditAction what) {
   return EditKey{what, 0};
 }
 
-EditKey classifyCharacter(std::uint8_t code) {
-  switch (code) {
-    case 13:
-      return action(EditAction::kFinish);
-    case 8:
-      return action(EditAction::kBackspace);
-    case 9:
-      return action(EditAction::kTab);
-    case 27:
-    case 21:  // Ctrl+U
-      return action(EditAction::kDeleteLine);
-    case 29:  // Ctrl+]
-      return action(EditAction::kLeft);
-    case 28:  // Ctrl+backslash
-      return action(EditAction::kRight);
-    case 11:  // Ctrl+K
-      return action(EditAction::kHome);
-    case 14:  // Ctrl+N
-      return action(EditAction::kEnd);
-    case 2:  // Ctrl+B
-      return action(EditAction::kWordLeft);
-    case 6:  // Ctrl+F
-      return action(EditAction::kWordRight);
-    case 5:  // Ctrl+E
-      return action(EditAction::kDeleteToEnd);
-    case 18:  // Ctrl+R
-      return action(EditAction::kToggleInsert);
-    case 3:  // Ctrl+C
-      return action(EditAction::kBreak);
-    case 10:  // Ctrl+J
-    case 20:  // Ctrl+T: no function-key labels to switch
-      return action(EditAction::kIgnore);
-    case 1:  // Ctrl+A, D, O, P, Q, S, V-Y enter their code as a glyph
-    case 4:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-      return EditKey{EditAction::kEnter, code};
-    case 26:
+struct KeyAction {
+  std::string key;
+  EditAction action;
+};
+
+// The keys that do something of their own in a line input.
+const std::vector<KeyAction>& editingKeys() {
+  using keys::ctrl;
+  static const std::vector<KeyAction> table = {
+      {keys::kEnter, EditAction::kFinish},
+      {keys::kBackspace, EditAction::kBackspace},
+      {keys::kTab, EditAction::kTab},
+      {keys::kEscape, EditAction::kDeleteLine},
+      {ctrl('U'), EditAction::kDeleteLine},
+      {keys::kLeft, EditAction::kLeft},
+      {ctrl(']'), EditAction::kLeft},
+      {keys::kRight, EditAction::kRight},
+      {ctrl('\\'), EditAction::kRight},
+      {keys::kHome, EditAction::kHome},
+      {ctrl('K'), EditAction::kHome},
+      {keys::kEnd, EditAction::kEnd},
+      {ctrl('N'), EditAction::kEnd},
+      {keys::kCtrlLeft, EditAction::kWordLeft},
+      {ctrl('B'), EditAction::kWordLeft},
+      {keys::kCtrlRight, EditAction::kWordRight},
+      {ctrl('F'), EditAction::kWordRight},
+      {keys::kCtrlEnd, EditAction::kDeleteToEnd},
+      {ctrl('E'), EditAction::kDeleteToEnd},
+      {keys::kInsert, EditAction::kToggleInsert},
+      {ctrl('R'), EditAction::kToggleInsert},
+      {keys::kDelete, EditAction::kDeleteCharacter},
+      {ctrl('C'), EditAction::kBreak},
+      {ctrl('J'), EditAction::kIgnore},
+      {ctrl('T'), EditAction::kIgnore},  // no function-key labels to switch
       // Ctrl+Z: 1Ah ends a data file wherever it stands, so a record holding
       // it would cut the collection short at the next start.
-      return action(EditAction::kRefuse);
-    default:
-      // Ctrl+G, Ctrl+L, codes 30 and 31 (cursor up and down on the screen,
-      // which a line input does not do) and a bare code 0.
-      if (code < 32) return action(EditAction::kRefuse);
-      return EditKey{EditAction::kEnter, code};
-  }
+      {ctrl('Z'), EditAction::kRefuse},
+  };
+  return table;
 }
 
-EditKey classifyScanCode(std::uint8_t scanCode) {
-  switch (scanCode) {
-    case 75:
-      return action(EditAction::kLeft);
-    case 77:
-      return action(EditAction::kRight);
-    case 71:
-      return action(EditAction::kHome);
-    case 79:
-      return action(EditAction::kEnd);
-    case 115:
-      return action(EditAction::kWordLeft);
-    case 116:
-      return action(EditAction::kWordRight);
-    case 117:
-      return action(EditAction::kDeleteToEnd);
-    case 82:
-      return action(EditAction::kToggleInsert);
-    case 83:
-      return action(EditAction::kDeleteCharacter);
-    case 133:  // F11
-    case 134:  // F12
-      return action(EditAction::kIgnore);
-    default:
-      if (scanCode >= 59 && scanCode <= 68) return action(EditAction::kIgnore);  // F1-F10
-      return action(EditAction::kRefuse);
+// The control characters that are entered as their glyph.
+bool entersGlyph(const std::string& key) {
+  for (char letter : {'A', 'D', 'O', 'P', 'Q', 'S', 'V', 'W', 'X', 'Y'}) {
+    if (key == keys::ctrl(letter)) return true;
   }
+  return false;
+}
+
+bool isFunctionKey(const std::string& key) {
+  for (int number = 1; number <= 12; ++number) {
+    if (key == keys::functionKey(number)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 EditKey classifyEditKey(const std::string& key) {
-  if (key.size() == 1) return classifyCharacter(static_cast<std::uint8_t>(key[0]));
-  if (key.size() == 2 && key[0] == '\0') return classifyScanCode(static_cast<std::uint8_t>(key[1]));
   if (key.empty()) return action(EditAction::kIgnore);
-  return action(EditAction::kRefuse);
+  for (const KeyAction& named : editingKeys()) {
+    if (key == named.key) return action(named.action);
+  }
+  if (isFunctionKey(key)) return action(EditAction::kIgnore);
+  if (key.size() != 1) return action(EditAction::kRefuse);
+  const auto code = static_cast<std::uint8_t>(key[0]);
+  // Every other control character rings the bell: Ctrl+G, Ctrl+L, codes 30
+  // and 31 (cursor up and down on the screen, which a line input does not
+  // do) and a bare code 0.
+  if (code < 32 && !entersGlyph(key)) return action(EditAction::kRefuse);
+  return EditKey{EditAction::kEnter, code};
 }
 
 LineEditor::LineEditor(LineConsole& console) : console_(console) {}

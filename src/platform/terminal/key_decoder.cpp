@@ -11,19 +11,10 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
-using keys::extended;
+using keys::extended, keys::functionKey, keys::shiftedFunctionKey;
 using keys::kCtrlDown, keys::kCtrlEnd, keys::kCtrlHome, keys::kCtrlLeft, keys::kCtrlRight,
     keys::kCtrlUp, keys::kDelete, keys::kDown, keys::kEnd, keys::kHome, keys::kInsert, keys::kLeft,
     keys::kPageDown, keys::kPageUp, keys::kRight, keys::kShiftTab, keys::kUp;
-
-std::string functionKey(int number) {  // F1-F12
-  if (number <= 10) return extended(58 + number);
-  return extended(number == 11 ? 133 : 134);
-}
-std::string shiftedFunctionKey(int number) {  // Shift+F1-F12
-  if (number <= 10) return extended(83 + number);
-  return extended(number == 11 ? 135 : 136);
-}
 
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
