@@ -12,6 +12,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/file_descriptor.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {
@@ -103,24 +104,26 @@ std::vector<std::string> backupNames(const fs::path& folder, int& error) {
 
 // Reads a whole file; false (with errno set) on failure.
 bool readWhole(const fs::path& path, std::string& content) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (descriptor < 0) return false;
-  content.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = read(descriptor, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(descriptor);
-      errno = error;
-      return false;
+  int error = 0;
+  {
+    const FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!descriptor) return false;
+    content.clear();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t count = read(descriptor.get(), buffer, sizeof buffer);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      if (count == 0) break;
+      content.append(buffer, static_cast<std::size_t>(count));
     }
-    if (count == 0) break;
-    content.append(buffer, static_cast<std::size_t>(count));
   }
-  ::close(descriptor);
-  return true;
+  if (error == 0) return true;
+  errno = error;  // as the read left it, whatever the close did
+  return false;
 }
 
 // Creates the folder and those above it that are missing, each for this user only.
@@ -143,22 +146,23 @@ void createFolders(const fs::path& folder) {
 void writeNewFile(const fs::path& folder, const std::string& name, std::string_view content) {
   const fs::path temporary = folder / ("." + name + ".new");
   const fs::path target = folder / name;
-  const int descriptor =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (descriptor < 0) throw std::runtime_error(systemMessage(temporary, errno));
-  std::size_t done = 0;
   int error = 0;
-  while (done < content.size()) {
-    const ssize_t written = write(descriptor, content.data() + done, content.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
+  {
+    const FileDescriptor descriptor(
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!descriptor) throw std::runtime_error(systemMessage(temporary, errno));
+    std::size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t written = write(descriptor.get(), content.data() + done, content.size() - done);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      done += static_cast<std::size_t>(written);
     }
-    done += static_cast<std::size_t>(written);
+    if (error == 0 && fsync(descriptor.get()) != 0) error = errno;
   }
-  if (error == 0 && fsync(descriptor) != 0) error = errno;
-  ::close(descriptor);
   if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

@@ -110,11 +110,6 @@ bool CommandPrinter::isReady() {
   return programOnPath(commandProgram(command_));
 }
 
-void CommandPrinter::closeInput() {
-  if (input_ >= 0) ::close(input_);
-  input_ = -1;
-}
-
 void CommandPrinter::startRun() {
   if (!failed_) listing_.clear();
   int ends[2];
@@ -122,9 +117,11 @@ void CommandPrinter::startRun() {
     const int error = errno;
     throw RuntimeError(kDeviceIOError, "no pipe for the print command: " + systemErrorText(error));
   }
+  FileDescriptor readEnd(ends[0]);
+  FileDescriptor writeEnd(ends[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
@@ -153,19 +150,18 @@ void CommandPrinter::startRun() {
   const int error = posix_spawn(&process, "/bin/sh", &actions, &attributes, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  ::close(ends[0]);
+  readEnd.reset();
   if (error != 0) {
-    ::close(ends[1]);
     throw RuntimeError(kDeviceIOError, "cannot start /bin/sh: " + systemErrorText(error));
   }
   process_ = process;
   print_command_guard::watch(process_);
-  input_ = ends[1];
-  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+  input_ = std::move(writeEnd);
+  ::fcntl(input_.get(), F_SETFL, ::fcntl(input_.get(), F_GETFL) | O_NONBLOCK);
   if (failed_ && !listing_.empty()) {
     std::size_t sent = 0;
     try {
-      writeWithPatience(input_, listing_, sent, patience_, PrinterKind::command);
+      writeWithPatience(input_.get(), listing_, sent, patience_, PrinterKind::command);
     } catch (const RuntimeError& replay) {
       stopRun();
       throw RuntimeError(replay.number() == kDeviceTimeout ? kDeviceTimeout : kDeviceIOError,
@@ -197,11 +193,11 @@ void CommandPrinter::stopRun() {
     print_command_guard::release();
     process_ = -1;
   }
-  closeInput();
+  input_.reset();
 }
 
 void CommandPrinter::failRun(std::string why) {
-  closeInput();
+  input_.reset();
   std::string how = "stopped";
   int status = 0;
   if (process_ > 0 && ::waitpid(process_, &status, WNOHANG) == process_) {
@@ -217,10 +213,10 @@ void CommandPrinter::failRun(std::string why) {
 void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
   accepted = 0;
   // A run whose input was closed already belongs to an earlier listing.
-  if (process_ > 0 && input_ < 0) stopRun();
+  if (process_ > 0 && !input_) stopRun();
   if (process_ < 0) startRun();
   try {
-    writeWithPatience(input_, bytes, accepted, patience_, PrinterKind::command);
+    writeWithPatience(input_.get(), bytes, accepted, patience_, PrinterKind::command);
   } catch (const RuntimeError& error) {
     listing_.append(bytes.substr(0, accepted));
     if (error.number() == kDeviceTimeout) throw;
@@ -232,15 +228,15 @@ void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
 void CommandPrinter::endListing() {
   if (process_ < 0 && !failed_) return;
   if (process_ < 0) startRun();
-  if (input_ >= 0) {
+  if (input_) {
     // The command must read the whole listing before its input is closed;
     // one that ends before that has lost part of it.
     auto deadline = SteadyClock::now() + patience_;
     int lastUnread = -1;
     for (;;) {
       int unread = 0;
-      ::ioctl(input_, FIONREAD, &unread);
-      pollfd reader{input_, POLLOUT, 0};
+      ::ioctl(input_.get(), FIONREAD, &unread);
+      pollfd reader{input_.get(), POLLOUT, 0};
       ::poll(&reader, 1, 0);
       if ((reader.revents & POLLERR) != 0) {
         if (unread > 0) failRun("the print command ended without reading the whole listing");
@@ -258,7 +254,7 @@ void CommandPrinter::endListing() {
     // The command has the whole listing: from here on its end of input is the
     // end of a whole job, which must print even if this program ends now.
     print_command_guard::release();
-    closeInput();
+    input_.reset();
   }
   const auto deadline = SteadyClock::now() + patience_;
   for (;;) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/file_descriptor.h"
 #include "platform/printer.h"
 #include "platform/printer_io.h"
 
@@ -51,12 +52,11 @@ class CommandPrinter final : public Printer {
   void stopRun();
   // The run has failed: reaps it and keeps the listing for the next run.
   [[noreturn]] void failRun(std::string why);
-  void closeInput();
 
   std::string command_;
   std::chrono::milliseconds patience_;
   pid_t process_ = -1;
-  int input_ = -1;
+  FileDescriptor input_;  // the command's standard input
   // The bytes this listing has sent; sent again to a new run after a failure.
   std::string listing_;
   bool failed_ = false;

@@ -47,15 +47,6 @@ bool portReady(int descriptor) {
 PathPrinter::PathPrinter(std::string path, std::chrono::milliseconds patience)
     : path_(std::move(path)), patience_(patience) {}
 
-PathPrinter::~PathPrinter() {
-  closeDescriptor();
-}
-
-void PathPrinter::closeDescriptor() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-}
-
 int PathPrinter::openPath(PrinterKind& kind) const {
   struct stat info {};
   const bool exists = ::stat(path_.c_str(), &info) == 0;
@@ -85,34 +76,32 @@ bool PathPrinter::isReady() {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
   }
   PrinterKind kind = PrinterKind::file;
-  const int fresh = openPath(kind);
-  if (fresh < 0) return false;
-  if (descriptor_ >= 0 && sameFile(fresh, descriptor_)) {
-    ::close(fresh);
-  } else {
-    closeDescriptor();
-    descriptor_ = fresh;
+  FileDescriptor fresh(openPath(kind));
+  if (!fresh) return false;
+  // The same file open twice: the fresh descriptor goes again.
+  if (!descriptor_ || !sameFile(fresh.get(), descriptor_.get())) {
+    descriptor_ = std::move(fresh);
     kind_ = kind;
   }
-  return kind_ != PrinterKind::device || portReady(descriptor_);
+  return kind_ != PrinterKind::device || portReady(descriptor_.get());
 }
 
 // Whether the open file is still the one that the path names.
 bool PathPrinter::stillAtPath() const {
   struct stat named {};
   struct stat open {};
-  return ::stat(path_.c_str(), &named) == 0 && fstat(descriptor_, &open) == 0 &&
+  return ::stat(path_.c_str(), &named) == 0 && fstat(descriptor_.get(), &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 void PathPrinter::write(std::string_view bytes, std::size_t& accepted) {
   accepted = 0;
-  if (!listingStarted_ && descriptor_ >= 0 && kind_ == PrinterKind::file && !stillAtPath()) {
-    closeDescriptor();
+  if (!listingStarted_ && descriptor_ && kind_ == PrinterKind::file && !stillAtPath()) {
+    descriptor_.reset();
   }
-  if (descriptor_ < 0) {
-    descriptor_ = openPath(kind_);
-    if (descriptor_ < 0) {
+  if (!descriptor_) {
+    descriptor_.reset(openPath(kind_));
+    if (!descriptor_) {
       const int error = errno;
       throw RuntimeError(printerErrorNumber(error, kind_, true),
                          path_ + ": " + systemErrorText(error));
@@ -120,11 +109,11 @@ void PathPrinter::write(std::string_view bytes, std::size_t& accepted) {
   }
   listingStarted_ = true;
   try {
-    writeWithPatience(descriptor_, bytes, accepted, patience_, kind_);
+    writeWithPatience(descriptor_.get(), bytes, accepted, patience_, kind_);
   } catch (const RuntimeError&) {
     // A port that failed may have gone away (unplugged, powered off): the next
     // attempt opens the path again.
-    closeDescriptor();
+    descriptor_.reset();
     throw;
   }
 }

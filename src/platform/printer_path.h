@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/file_descriptor.h"
 #include "platform/printer.h"
 #include "platform/printer_io.h"
 
@@ -21,7 +22,7 @@ namespace marqueon {
 class PathPrinter final : public Printer {
  public:
   explicit PathPrinter(std::string path, std::chrono::milliseconds patience = kPrinterPatience);
-  ~PathPrinter() override;
+  ~PathPrinter() override = default;
   PathPrinter(const PathPrinter&) = delete;
   PathPrinter& operator=(const PathPrinter&) = delete;
 
@@ -40,12 +41,11 @@ class PathPrinter final : public Printer {
  private:
   // A new descriptor for the path and what it is; -1 with errno on failure.
   int openPath(PrinterKind& kind) const;
-  void closeDescriptor();
   bool stillAtPath() const;
 
   std::string path_;
   std::chrono::milliseconds patience_;
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   PrinterKind kind_ = PrinterKind::file;
   bool listingStarted_ = false;  // the listing under way has sent a byte
 };

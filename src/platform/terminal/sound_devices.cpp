@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/file_descriptor.h"
+
 namespace marqueon {
 namespace {
 
@@ -58,28 +60,24 @@ std::FILE* openWavFile(const std::string& path) {
   const auto refuse = [&](const std::string& why) {
     return std::runtime_error("cannot write the sound file " + path + ": " + why);
   };
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
+  FileDescriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd) {
     if (errno == ENXIO) throw refuse("not a regular file");  // a FIFO nobody reads
     throw refuse(std::strerror(errno));
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw refuse("not a regular file");
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(fd);
-    throw refuse(std::strerror(error));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (::ftruncate(fd.get(), 0) != 0 || flags < 0 ||
+      ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw refuse(std::strerror(errno));
   }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    throw refuse(std::strerror(error));
-  }
+  std::FILE* file = ::fdopen(fd.get(), "wb");
+  if (file == nullptr) throw refuse(std::strerror(errno));
+  fd.release();  // the file owns it now
   return file;
 }
 
