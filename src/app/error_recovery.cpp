@@ -101,9 +101,7 @@ void offerRetryOrQuit(Program& program, const RuntimeError& error) {
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
     screen.at(25, column) = savedRow[column - 1];
   }
-  const int foreground = (savedAttribute & 15) | ((savedAttribute & 128) ? 16 : 0);
-  const int background = (savedAttribute >> 4) & 7;
-  console.setColor(foreground, background);
+  console.setAttribute(savedAttribute);
   console.setCursor(savedRowNumber, savedColumn);
 }
 

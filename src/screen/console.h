@@ -36,6 +36,8 @@ class Console final : public LineConsole {
   // Foreground 0-31 (16-31 blink), background 0-15.
   void setColor(int foreground, int background);
   void setColor(Colours colours) { setColor(colours.foreground, colours.background); }
+  // The print colours as the attribute byte that attribute() gave.
+  void setAttribute(std::uint8_t attribute) { attribute_ = attribute; }
   // Prints at the cursor with the fit test and the wrapping rules, then a line
   // end when lineEnd is set.
   void printText(std::string_view text, bool lineEnd) override;
