@@ -23,8 +23,6 @@ void showSortMenu(Session& session) {
   putText(screen, "2.  Movie Title", 12, 34);
 }
 
-// The one-line notice while the records are put in order; its text follows
-// the key that chose the sort ("1" tape number, "2" title).
 void showSortingBox(Session& session, std::string_view choice) {
   TextScreen& screen = session.console.screen();
   drawBox(screen, 28, 9, 56, 9, "", session.colours.box);

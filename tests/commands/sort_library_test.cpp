@@ -14,11 +14,6 @@
 
 namespace marqueon {
 
-// The sort command's two boxes, drawn by sort_library.cpp; the command's header
-// exposes only the command itself.
-void showSortMenu(Session& session);
-void showSortingBox(Session& session, std::string_view choice);
-
 namespace {
 
 using testing::collectionFile;
