@@ -432,17 +432,16 @@ std::string ScreenWriter::update(const TextScreen& screen, int cursorRow, int cu
     cells_ = cells;
     pen_ = pen;
   }
-  // A mode left on would make the next change begin with all modes off, and
-  // the next change is most often a key typed at the cursor: the modes go
-  // off now, in the colours of the cell under the cursor.
+  // A mode left on that the cell under the cursor does not have would make
+  // the next change begin with all modes off, and the next change is most
+  // often a key typed at the cursor: the modes go off now, in the rendition
+  // of the cell under the cursor.
   const CellStyle& under =
       targets[static_cast<std::size_t>(indexOf(cursorRow, cursorColumn))].style;
-  const auto modes = [](const CellStyle& style) {
-    return style.bold || style.blink || style.reverse;
-  };
-  if (changes > 0 && pen_.styled && modes(pen_.style) && !modes(under)) {
-    changeRendition(pen_, under, out);
-  }
+  const CellStyle& pen = pen_.style;
+  const bool modeToEnd = (pen.bold && !under.bold) || (pen.blink && !under.blink) ||
+                         (pen.reverse && !under.reverse);
+  if (changes > 0 && pen_.styled && modeToEnd) changeRendition(pen_, under, out);
   moveTo(pen_, cursorRow, cursorColumn, cells_, out);
   return out;
 }

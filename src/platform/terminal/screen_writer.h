@@ -4,9 +4,9 @@
 //
 // - Colours and modes go in one sequence where the description's sequences
 //   are all of the select-graphic-rendition kind, and stay on after an update:
-//   the next update starts from them. Only bold, blink or reverse left on go
-//   off at the end, in the colours of the cell under the cursor, where the
-//   next key is most often typed.
+//   the next update starts from them. Only bold, blink or reverse left on
+//   that the cell under the cursor does not show go off at the end, into that
+//   cell's rendition: the next key is most often typed there.
 // - A run of blanks is erased instead of written where erasing gives the same
 //   cells: the terminal erases with the current background (bce), or the
 //   blanks have the terminal's default colours.

@@ -141,8 +141,9 @@ TEST(ScreenWriter, DrawsAnUnknownScreenFromAClearOneWhereErasingGivesItsBlanks) 
   EXPECT_EQ(mono.release(), "");  // nothing left on
 }
 
-// A terminal that does what the writer's xterm-256color bytes say, for the
-// sequences it uses; anything else fails the test.
+// A terminal that does what the writer's bytes say, for the sequences of the
+// descriptions tested here; anything else fails the test. Erasing takes the
+// current background only where the description says it does (bce).
 class Emulator {
  public:
   struct Shown {
@@ -150,6 +151,8 @@ class Emulator {
     CellStyle style{-1, -1, false, false, false};
     bool operator==(const Shown&) const = default;
   };
+
+  explicit Emulator(bool backColourErase = true) : backColourErase_(backColourErase) {}
 
   void feed(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -164,6 +167,8 @@ class Emulator {
       } else if (c == '\b') {
         ASSERT_GT(column_, 0);
         --column_, ++i;
+      } else if (c == 0x0f) {
+        ++i;  // the first character set, which is in use anyway
       } else {
         ASSERT_GE(c, 0x20u) << "control " << int(c);
         ASSERT_LT(column_, 80) << "a character past the last column wraps";
@@ -183,6 +188,11 @@ class Emulator {
  private:
   std::size_t escape(const std::string& bytes, std::size_t i) {
     if (bytes.compare(i, 3, "\x1b(B") == 0) return i + 3;
+    if (bytes.compare(i, 2, "\x1bM") == 0) {  // reverse index: up a row
+      EXPECT_GT(row_, 0);
+      --row_;
+      return i + 2;
+    }
     EXPECT_EQ(bytes[i + 1], '[') << bytes.substr(i, 8);
     std::size_t end = i + 2;
     std::vector<int> numbers{0};
@@ -226,7 +236,9 @@ class Emulator {
         erase(row_, column_, n);
         break;
       case 'J':
-        EXPECT_EQ(numbers[0], 2);
+        // 2: the whole screen; 0: from the cursor on, which the writer sends
+        // only at the top left corner.
+        EXPECT_TRUE(numbers[0] == 2 || (numbers[0] == 0 && row_ == 0 && column_ == 0));
         for (int r = 0; r < 25; ++r) erase(r, 0, 80);
         break;
       case 'm':
@@ -241,8 +253,9 @@ class Emulator {
     return end + 1;
   }
   void erase(int row, int column, int count) {
+    const int background = backColourErase_ ? style_.background : -1;
     for (int c = column; c < std::min(80, column + count); ++c) {
-      cells_[row][c] = {U' ', {-1, style_.background, false, false, false}};
+      cells_[row][c] = {U' ', {-1, background, false, false, false}};
     }
   }
   void rendition(int p) {
@@ -253,21 +266,29 @@ class Emulator {
     if (p >= 30 && p <= 37) style_.foreground = p - 30;
     if (p >= 90 && p <= 97) style_.foreground = p - 90 + 8;
     if (p >= 40 && p <= 47) style_.background = p - 40;
+    if (p == 39) style_.foreground = -1;
+    if (p == 49) style_.background = -1;
   }
 
+  bool backColourErase_;
   Shown cells_[25][80];
   int row_ = 0, column_ = 0;
   CellStyle style_;
 };
 
-// What the emulator must show for the cell: the character and its style; for
-// a blank in no mode its background alone (its foreground does not show, and
-// erasing gives none).
-void expectShows(const Emulator& terminal, const TextScreen& screen, int step) {
+// What the emulator must show for the cell: the character and its style
+// (less a mode the terminal cannot show); for a blank in no mode its
+// background alone (its foreground does not show, and erasing gives none).
+void expectShows(const Emulator& terminal, const TextScreen& screen,
+                 const TerminalCapabilities& description, ColourDepth depth,
+                 const std::string& step) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
-      const CellStyle style = styleOf(cell.attribute, ColourDepth::sixteen);
+      CellStyle style = styleOf(cell.attribute, depth);
+      style.bold = style.bold && !description.boldOn.empty();
+      style.blink = style.blink && !description.blinkOn.empty();
+      style.reverse = style.reverse && !description.reverseOn.empty();
       const Emulator::Shown& shown = terminal.at(row, column);
       ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.character)) << step << " " << row << "," << column;
       if (shown.glyph == U' ' && !style.blink && !style.bold && !style.reverse) {
@@ -281,32 +302,89 @@ void expectShows(const Emulator& terminal, const TextScreen& screen, int step) {
   }
 }
 
+// The terminal descriptions and colour depths the writer meets: 256 colours
+// with and without background colour erase, 8 colours (bright as bold), and
+// none (bright as bold, a background as reverse) with and without erasing a
+// number of characters.
+struct Depth {
+  const char* type;
+  ColourDepth depth;
+  // A character in cyan on blue typed after bright yellow on red.
+  const char* otherColours;
+};
+const Depth kDepths[] = {
+    {"xterm-256color", ColourDepth::sixteen, "\x1b[36;44m!"},
+    {"tmux-256color", ColourDepth::sixteen, "\x1b[36;44m!"},
+    {"xterm", ColourDepth::eight, "\x1b(B\x1b[0;36;44m!"},
+    {"screen", ColourDepth::eight, "\x1b[m\x0f\x1b[36;44m!"},
+    {"xterm-mono", ColourDepth::none, "\x1b[0;7m!"},  // blue as reverse
+    {"vt100", ColourDepth::none, "\x1b[m\x0f\x1b[7m!"},
+};
+
+std::string named(const Depth& terminal) {
+  return std::string(terminal.type) + "/" + std::to_string(static_cast<int>(terminal.depth));
+}
+
 TEST(ScreenWriter, AnObedientTerminalShowsEveryScreenAfterRandomChanges) {
-  std::mt19937 random(20261224);
-  ScreenWriter writer(capabilities("xterm-256color"), ColourDepth::sixteen);
-  Emulator terminal;
-  terminal.feed("\x1b[0;37;45m\x1b[H\x1b[2Jgarbage");  // whatever was there
-  const std::uint8_t attributes[] = {0x13, 0x13, 0x13, 0x4E, 0x1E, 0x9F, 0x07, 0x70};
-  const std::uint8_t characters[] = {' ', ' ', ' ', 'a', 'Z', 0xCD, 0xB0, 0x00, 0xFF};
-  TextScreen screen = filled(kCyanOnBlue);
-  for (int step = 0; step < 200; ++step) {
-    // Now and then a new screen, else a few runs of cells.
-    const int runs = step % 25 == 0 ? 60 : 1 + static_cast<int>(random() % 4);
-    for (int run = 0; run < runs; ++run) {
-      const int start = static_cast<int>(random() % TextScreen::kCells);
-      const int length = 1 + static_cast<int>(random() % 60);
-      const std::uint8_t attribute = attributes[random() % std::size(attributes)];
-      for (int i = start; i < std::min(start + length, TextScreen::kCells); ++i) {
-        screen.cell(i) = {characters[random() % std::size(characters)], attribute};
+  for (const Depth& depth : kDepths) {
+    const TerminalCapabilities description = capabilities(depth.type);
+    std::mt19937 random(20261224);
+    ScreenWriter writer(description, depth.depth);
+    Emulator terminal(description.backColourErase);
+    terminal.feed("\x1b[0;37;45m\x1b[H\x1b[2Jgarbage");  // whatever was there
+    const std::uint8_t attributes[] = {0x13, 0x13, 0x13, 0x4E, 0x1E, 0x9F, 0x07, 0x70, 0x0F};
+    const std::uint8_t characters[] = {' ', ' ', ' ', 'a', 'Z', 0xCD, 0xB0, 0x00, 0xFF};
+    TextScreen screen = filled(kCyanOnBlue);
+    for (int step = 0; step < 200; ++step) {
+      // Now and then a new screen, else a few runs of cells.
+      const int runs = step % 25 == 0 ? 60 : 1 + static_cast<int>(random() % 4);
+      for (int run = 0; run < runs; ++run) {
+        const int start = static_cast<int>(random() % TextScreen::kCells);
+        const int length = 1 + static_cast<int>(random() % 60);
+        const std::uint8_t attribute = attributes[random() % std::size(attributes)];
+        for (int i = start; i < std::min(start + length, TextScreen::kCells); ++i) {
+          screen.cell(i) = {characters[random() % std::size(characters)], attribute};
+        }
       }
+      if (step == 100) writer.invalidate(), terminal.feed("\x1b[H\x1b[2J");
+      const int row = 1 + static_cast<int>(random() % 25);
+      const int column = 1 + static_cast<int>(random() % 80);
+      terminal.feed(writer.update(screen, row, column));
+      const std::string where = named(depth) + " step " + std::to_string(step);
+      ASSERT_EQ(terminal.row(), row) << where;
+      ASSERT_EQ(terminal.column(), column) << where;
+      expectShows(terminal, screen, description, depth.depth, where);
     }
-    if (step == 100) writer.invalidate(), terminal.feed("\x1b[H\x1b[2J");
-    const int row = 1 + static_cast<int>(random() % 25);
-    const int column = 1 + static_cast<int>(random() % 80);
-    terminal.feed(writer.update(screen, row, column));
-    ASSERT_EQ(terminal.row(), row) << step;
-    ASSERT_EQ(terminal.column(), column) << step;
-    expectShows(terminal, screen, step);
+  }
+}
+
+// A prompt in bright yellow on red above a blinking title, drawn in that
+// order, with the cursor in the prompt: once drawn, each character typed
+// there is the character alone on every terminal, and the modes of the title
+// are off after the update where the prompt does not have them.
+TEST(ScreenWriter, ACharacterTypedAfterAnUpdateIsTheCharacterAlone) {
+  for (const Depth& depth : kDepths) {
+    const TerminalCapabilities description = capabilities(depth.type);
+    ScreenWriter writer(description, depth.depth);
+    Emulator terminal(description.backColourErase);
+    TextScreen screen = filled(kCyanOnBlue);
+    terminal.feed(writer.update(screen, 1, 1));
+    write(screen, 8, 23, "........", kYellowOnRed);
+    write(screen, 25, 56, "Find/Edit/Delete(*) Movie", kBlinkingWhiteOnBlue);
+    terminal.feed(writer.update(screen, 8, 23));
+    for (int i = 0; i < 4; ++i) {
+      write(screen, 8, 23 + i, std::string(1, "Jaws"[i]), kYellowOnRed);
+      const std::string typed = writer.update(screen, 8, 24 + i);
+      EXPECT_EQ(typed, std::string(1, "Jaws"[i])) << named(depth);
+      terminal.feed(typed);
+    }
+    // A character in other colours: their sequences joined into one; all
+    // modes off first only where the bold of the bright yellow must go off.
+    write(screen, 8, 27, "!", kCyanOnBlue);
+    const std::string other = writer.update(screen, 8, 28);
+    terminal.feed(other);
+    expectShows(terminal, screen, description, depth.depth, named(depth));
+    EXPECT_EQ(other, depth.otherColours) << named(depth);
   }
 }
 
