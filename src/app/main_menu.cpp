@@ -19,17 +19,17 @@ int menuNumber(const std::string& key) {
 
 }  // namespace
 
-void drawStatusLine(Program& program) {
-  Console& console = program.session.console;
+void drawStatusLine(Session& session, std::string_view dataDrive) {
+  Console& console = session.console;
   console.setCursor(25, 1);
-  console.printText("<S>ound is " + std::string(program.session.sound.label()), false);
+  console.printText("<S>ound is " + std::string(session.sound.label()), false);
   console.setCursor(25, 33);
-  console.printText("Data Drive is " + program.dataDrive, false);
+  console.printText("Data Drive is " + std::string(dataDrive), false);
 }
 
 void mainMenuLoop(Program& program) {
   for (;;) {
-    drawStatusLine(program);
+    drawStatusLine(program.session, program.dataDrive);
     if (program.onMainMenu) program.onMainMenu();
     const std::string key = program.session.console.waitKey();
     if (key == "S" || key == "s") program.session.sound.toggle();
@@ -48,15 +48,14 @@ void mainMenuLoop(Program& program) {
                         program.activeRecovery());
         break;
       case 5:
-        showClosingScreen(program);
+        showClosingScreen(program.session.console);
       default:
         break;
     }
   }
 }
 
-void showClosingScreen(Program& program) {
-  Console& console = program.session.console;
+void showClosingScreen(Console& console) {
   console.setColor(kPlainColours);
   console.clearScreen();
   console.setCursor(12, 15);

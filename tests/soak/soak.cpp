@@ -316,7 +316,7 @@ class Soak {
     reference.session.sound = program.session.sound;
     reference.dataDrive = program.dataDrive;
     showTitleScreen(reference.session);
-    drawStatusLine(reference);
+    drawStatusLine(reference.session, reference.dataDrive);
     return menuScreens_.emplace(key, reference.session.console.screen()).first->second;
   }
 
