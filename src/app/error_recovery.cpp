@@ -29,10 +29,10 @@ void soundAlarm(Session& session) {
 // The first run: the capacity question, then MTOT.MAX. The file is written
 // only once a capacity has been accepted, so a run given up at the question
 // leaves the drive as it was and the next start asks again.
-void setUpFirstRun(Program& program) {
-  const int capacity = askCapacity(program.session.console);
-  writeCapacityFile(capacity, program.dataFiles());
-  showTitleScreen(program.session);
+void setUpFirstRun(Session& session, const DataFiles& files) {
+  const int capacity = askCapacity(session.console);
+  writeCapacityFile(capacity, files);
+  showTitleScreen(session);
 }
 
 void askForDisk(Session& session) {
@@ -49,14 +49,14 @@ void askForDisk(Session& session) {
 
 // The error's number and text, the file of a start-up step, the cause in a
 // few words where it fits on the row ("(a folder)"), and the choice.
-std::string choiceMessage(const Program& program, const RuntimeError& error) {
+std::string choiceMessage(const RuntimeError& error, StartupStep step, std::string_view dataDrive) {
   const int number = error.number();
   std::string message = isPrinterError(number) ? "Printer error " : "Error ";
   message += std::to_string(number) + ": " + std::string(errorText(number));
-  if (program.step == StartupStep::capacity) {
-    message += std::string(" in ") + program.dataDrive + kCapacityFileName;
-  } else if (program.step == StartupStep::collection) {
-    message += std::string(" in ") + program.dataDrive + kCollectionFileName;
+  if (step == StartupStep::capacity) {
+    message += " in " + std::string(dataDrive) + kCapacityFileName;
+  } else if (step == StartupStep::collection) {
+    message += " in " + std::string(dataDrive) + kCollectionFileName;
   }
   const std::string choice =
       isPrinterError(number) ? ".  R to retry, Q to stop printing" : ".  R to retry, Q to quit";
@@ -68,11 +68,10 @@ std::string choiceMessage(const Program& program, const RuntimeError& error) {
   return message + choice;
 }
 
-// Every other error: its number and text on row 25 with the choice to try
-// the operation again or give up. Row 25, the print colour and the cursor
-// are put back before the operation runs again.
-void offerRetryOrQuit(Program& program, const RuntimeError& error) {
-  Session& session = program.session;
+// Every other error: its message on row 25 with the choice to try the
+// operation again or give up. Row 25, the print colour and the cursor are
+// put back before the operation runs again.
+void offerRetryOrQuit(Session& session, const RuntimeError& error, std::string message) {
   Console& console = session.console;
   TextScreen& screen = console.screen();
   std::array<Cell, TextScreen::kColumns> savedRow{};
@@ -83,7 +82,6 @@ void offerRetryOrQuit(Program& program, const RuntimeError& error) {
   const int savedRowNumber = console.cursorRow();
   const int savedColumn = console.cursorColumn();
 
-  std::string message = choiceMessage(program, error);
   message.resize(TextScreen::kColumns, ' ');
   console.setCursor(25, 1);
   console.setColor(session.colours.message);
@@ -121,13 +119,13 @@ int askCapacity(Console& console) {
 void recoverFromError(Program& program, const RuntimeError& error) {
   const int number = error.number();
   if (number == kFileNotFound && program.step == StartupStep::capacity) {
-    setUpFirstRun(program);
+    setUpFirstRun(program.session, program.dataFiles());
   } else if (number == kFileNotFound && program.step == StartupStep::collection) {
     writeEmptyCollectionFile(program.dataFiles());
   } else if (number == kDiskNotReady) {
     askForDisk(program.session);
   } else {
-    offerRetryOrQuit(program, error);
+    offerRetryOrQuit(program.session, error, choiceMessage(error, program.step, program.dataDrive));
   }
 }
 
