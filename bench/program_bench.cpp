@@ -397,10 +397,12 @@ ProgramFigures measureProgram(const std::string& binary) {
     terminal.listRepaintFloor = repaintFloor(*capabilities, depth, list.screen, list.cursor);
     const CellStyle field =
         styleOf(typed.screen.at(typed.cursor.row, typed.cursor.column - 1).attribute, depth);
-    terminal.typedFloorInNewColours =
-        1 + joinRenditions({parameterised(capabilities->foreground, field.foreground),
-                            parameterised(capabilities->background, field.background)})
-                .size();
+    // Bold where 8 colours show the field's bright foreground so.
+    std::vector<std::string> rendition;
+    if (field.bold) rendition.push_back(capabilities->boldOn);
+    rendition.push_back(parameterised(capabilities->foreground, field.foreground));
+    rendition.push_back(parameterised(capabilities->background, field.background));
+    terminal.typedFloorInNewColours = 1 + joinRenditions(rendition).size();
   }
   return figures;
 }

@@ -15,7 +15,8 @@ struct TerminalFigures {
   std::size_t menuRepaintBytes = 0;
   std::size_t menuRepaintFloor = 0;  // the fewest bytes that draw the same cells
   std::size_t listRepaintFloor = 0;
-  // The character alone, and with the field's two colours in one sequence.
+  // The character alone, and with the field's rendition (its two colours, and
+  // bold where that shows a bright one) in one sequence.
   std::size_t typedFloor = 1, typedFloorInNewColours = 0;
   std::size_t firstPageBytes = 0;  // from the print options to the first page
   std::size_t listRepaintBytes = 0;

@@ -229,44 +229,59 @@ void sortRows(const Collector& c) {
          "ranges nested, outer one = 1"});
 }
 
-void programRows(const ProgramFigures& p) {
-  const TerminalFigures& t = p.terminals.at(0);
-  const TerminalFigures& x = p.terminals.at(1);
-  const auto each = [](const TerminalFigures& f) {
-    std::string text;
-    for (std::size_t bytes : f.typedBytes)
-      text += (text.empty() ? "" : ", ") + std::to_string(bytes);
-    return text;
-  };
+// The terminal rows, for each terminal type. The floor of a repaint is the
+// fewest bytes that draw the same cells on a terminal whose contents, cursor
+// and rendition are unknown, with the sequences of the type's terminfo
+// description (repaintFloor in terminal_floor.h): a shortest path, cell by
+// cell in reading order, over the states (next cell, rendition on, cursor
+// known there or not), from either a clear screen in any rendition or the
+// screen as it was, where each step writes a cell (its rendition changed by
+// the shortest sequence first), passes cells that already show what they
+// should by the shortest cursor move, or erases a run of blanks to the end of
+// the row or by count where erasing gives those blanks; the cursor taken to
+// the program's cursor at the end. A typed character's floor is the character
+// alone, or with the field's two colours in one joined sequence before it.
+void terminalRows(const ProgramFigures& p) {
   const auto per = [](auto ours, std::size_t floor) -> std::optional<double> {
     if (floor == 0) return std::nullopt;
     return static_cast<double>(ours) / static_cast<double>(floor);
   };
-  const auto xtermRatio = [](std::size_t ours, std::size_t floor) {
-    return format("TERM=xterm: %zu, floor %zu, %.2fx", ours, floor,
-                  static_cast<double>(ours) / static_cast<double>(floor));
-  };
-  print({"terminal bytes per typed character (search text, TERM=" + t.term + ")",
-         format("%.2f mean (%s)", t.typedCharacterBytes, each(t).c_str()),
-         format("floor: 1 (the character), %zu where the colours change", t.typedFloorInNewColours),
-         t.typedCharacterBytes, std::nullopt,
-         format("TERM=xterm: %.2f (%s)", x.typedCharacterBytes, each(x).c_str())},
-        format("<= 10 bytes: %s", t.typedCharacterBytes <= 10 ? "met" : "missed"));
-  print({"terminal bytes per full repaint, main menu in colour", format("%zu", t.menuRepaintBytes),
-         format("floor: %zu", t.menuRepaintFloor), per(t.menuRepaintBytes, t.menuRepaintFloor),
-         1.15,
-         format("the screen's text as UTF-8: %zu; ", p.menuTextBytes) +
-             xtermRatio(x.menuRepaintBytes, x.menuRepaintFloor)});
-  print({"terminal bytes per full repaint, a list page of 18 movies",
-         format("%zu", t.listRepaintBytes), format("floor: %zu", t.listRepaintFloor),
-         per(t.listRepaintBytes, t.listRepaintFloor), std::nullopt,
-         format("the screen's text as UTF-8: %zu; ", p.listTextBytes) +
-             xtermRatio(x.listRepaintBytes, x.listRepaintFloor)});
-  print({"terminal bytes per page turn of the list", format("%.0f", t.pageTurnBytes),
-         format("the page's text as UTF-8: %zu", p.listTextBytes),
+  for (const TerminalFigures& t : p.terminals) {
+    std::string each;
+    bool withinTarget = !t.typedBytes.empty();
+    for (std::size_t i = 0; i < t.typedBytes.size(); ++i) {
+      each += (i == 0 ? "" : ", ") + std::to_string(t.typedBytes[i]);
+      // After the first the colours are the field's already.
+      withinTarget = withinTarget && t.typedBytes[i] <= (i == 0 ? 10u : 1u);
+    }
+    const std::string term = "TERM=" + t.term;
+    print({"terminal bytes per typed character (search text, " + term + ")",
+           format("%.2f mean (%s)", t.typedCharacterBytes, each.c_str()),
+           format("floor: 1 (the character), %zu where the colours change",
+                  t.typedFloorInNewColours),
+           t.typedCharacterBytes, std::nullopt,
+           "\"Jaws\" typed one key at a time; the target holds for each"},
+          format("<= 10 bytes, 1 in the colours of the one before: %s",
+                 withinTarget ? "met" : "missed"));
+    print({"terminal bytes per full repaint, main menu in colour (" + term + ")",
+           format("%zu", t.menuRepaintBytes), format("floor: %zu", t.menuRepaintFloor),
+           per(t.menuRepaintBytes, t.menuRepaintFloor), 1.15,
+           format("the screen's text as UTF-8: %zu", p.menuTextBytes)});
+    print({"terminal bytes per full repaint, a list page of 18 movies (" + term + ")",
+           format("%zu", t.listRepaintBytes), format("floor: %zu", t.listRepaintFloor),
+           per(t.listRepaintBytes, t.listRepaintFloor), std::nullopt,
+           format("the screen's text as UTF-8: %zu", p.listTextBytes)});
+  }
+  const TerminalFigures& t = p.terminals.at(0);
+  print({"terminal bytes per page turn of the list (TERM=" + t.term + ")",
+         format("%.0f", t.pageTurnBytes), format("the page's text as UTF-8: %zu", p.listTextBytes),
          per(t.pageTurnBytes, p.listTextBytes), std::nullopt,
          format("mean of %d turns to the end; menu to first page %zu", t.pageTurns,
                 t.firstPageBytes)});
+}
+
+void programRows(const ProgramFigures& p) {
+  terminalRows(p);
   print(
       {"processor time waiting for a key at the main menu, 999 records",
        format("%.1f µs user+sys", p.idleCpuSeconds * 1e6),

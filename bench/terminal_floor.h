@@ -20,7 +20,10 @@ namespace marqueon::bench {
 // rendition changes as the shortest sequence (all modes off before one is
 // turned off, sequences of the ESC [ ... m kind joined into one); every
 // cursor move as the shortest the description offers; the cursor taken to
-// the program's cursor at the end.
+// the program's cursor at the end. Found as a shortest path over the states
+// (next cell, rendition on, cursor known there or not), every step one of
+// those above; sequences outside them (repeating a character, inserting or
+// deleting, scrolling) are not counted.
 std::size_t repaintFloor(const TerminalCapabilities& terminal, ColourDepth depth,
                          const TextScreen& screen, const CursorView& cursor);
 
