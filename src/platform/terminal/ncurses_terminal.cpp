@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/code_page_437.h"
+#include "platform/key_texts.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_reprint.h"
@@ -64,7 +65,9 @@ std::vector<KeySequence> keySequencesOfTerminal() {
     std::string bytes = capability(key.name);
     // Only sequences that begin with Escape: a terminal whose Backspace or
     // Enter is named here sends plain control codes, which decode as they are.
-    if (bytes.size() >= 2 && bytes[0] == '\x1b') sequences.push_back({std::move(bytes), key.key});
+    if (bytes.size() >= 2 && bytes.starts_with(keys::kEscape)) {
+      sequences.push_back({std::move(bytes), key.key});
+    }
   }
   for (KeySequence& standard : standardKeySequences()) sequences.push_back(std::move(standard));
   return sequences;
