@@ -70,6 +70,19 @@ cells() {
     }'
 }
 
+# settled_cells FILE: the pane's cells once two looks 0.2 s apart agree.
+settled_cells() {
+  local now before deadline=$((SECONDS + e2e_limit))
+  now=$(cells)
+  while ((SECONDS < deadline)); do
+    sleep 0.2
+    before=$now
+    now=$(cells)
+    [[ $now != "$before" ]] || break
+  done
+  printf '%s\n' "$now" >"$1"
+}
+
 # drawn_as_printed TERM PARAMETER
 drawn_as_printed() {
   use_socket "marqueon-depths-$1-$2-$$"
@@ -87,13 +100,11 @@ drawn_as_printed() {
   wait_for "Movie18"
   keys Space
   wait_for "Movie30"
-  sleep 0.2 # the rest of the page
-  cells >"$work/drawn"
-  pid=$(program_pid)
-  kill -PIPE "$pid"
+  settled_cells "$work/drawn"
+  kill -PIPE "$(program_pid)"
   wait_until "the program did not end on SIGPIPE ($1 $2)" program_gone
-  cells >"$work/printed"
-cmp -s "$work/drawn" "$work/printed" ||
+  settled_cells "$work/printed"
+  cmp -s "$work/drawn" "$work/printed" ||
     fail "TERM=$1 $2: the screen drawn is not the screen printed: $(diff "$work/drawn" "$work/printed" | head -5)"
   stop_tmux
 }
