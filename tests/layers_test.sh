@@ -34,11 +34,17 @@ while IFS= read -r file; do
     continue
   fi
   while IFS= read -r included; do
+    # Every include names its header from src/, so its folder shows its layer.
+    if [[ ! $included =~ ^[a-z_/]+/[a-z_0-9]+\.h$ ]]; then
+      echo "${file#"$src"/} includes \"$included\", not named from src/ as folder/file.h"
+      failures=$((failures + 1))
+      continue
+    fi
     target=$(dirname "$included")
     [[ $target == "$folder" || $allowed == *" $target "* ]] && continue
     echo "${file#"$src"/} includes $included, against the order of the layers"
     failures=$((failures + 1))
-  done < <(sed -n 's/^#include "\([a-z_/]*\/[a-z_0-9]*\.h\)".*/\1/p' "$file")
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -name '*.cpp' -o -name '*.h' | sort)
 
 if ((failures > 0)); then
