@@ -98,6 +98,7 @@ struct NcursesTerminal::State {
   ColourDepth depth = ColourDepth::none;
   KeyDecoder decoder;
   SystemClock clock;                   // the times the decoder's Escape wait is measured in
+  TerminalCapabilities capabilities;   // the description the writer and the reprint draw with
   std::optional<ScreenWriter> writer;  // the screen's cells; ncurses draws only the notice
   TextScreen latest;
   CursorView latestCursor;
@@ -312,7 +313,8 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     typeahead(-1);  // a present always draws the whole change, even with keys waiting
     scrollok(stdscr, FALSE);
     s.setUpColours();
-    s.writer.emplace(writerCapabilities(outputFd), s.depth);
+    s.capabilities = writerCapabilities(outputFd);
+    s.writer.emplace(s.capabilities, s.depth);
     s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {
@@ -339,8 +341,8 @@ void NcursesTerminal::present(const TextScreen& screen, const CursorView& cursor
   s.latestCursor = cursor;
   s.haveLatest = true;
   s.render();
-  terminal_restore::setFinalScreen(s.wideEnough() ? reprintScreen(screen, cursor, s.depth)
-                                                  : std::string());
+  terminal_restore::setFinalScreen(
+      s.wideEnough() ? reprintScreen(screen, cursor, s.depth, s.capabilities) : std::string());
 }
 
 std::string NcursesTerminal::pollKey() {
@@ -388,7 +390,7 @@ void NcursesTerminal::close(bool cursorBelow) {
   if (s.haveLatest && s.wideEnough()) {
     CursorView cursor = s.latestCursor;
     if (cursorBelow) cursor = {TextScreen::kRows, 1, true, false};
-    final = reprintScreen(s.latest, cursor, s.depth);
+    final = reprintScreen(s.latest, cursor, s.depth, s.capabilities);
     if (cursorBelow) final += "\r\n";
   }
   terminal_restore::setFinalScreen(std::move(final));

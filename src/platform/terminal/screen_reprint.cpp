@@ -1,45 +1,114 @@
 #include "platform/terminal/screen_reprint.h"
 
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "platform/code_page_437.h"
+#include "platform/terminal/screen_writer.h"
 
 namespace marqueon {
 namespace {
 
-std::string selectGraphics(const CellStyle& style) {
-  std::string sequence = "\x1b[0";
-  if (style.bold) sequence += ";1";
-  if (style.blink) sequence += ";5";
-  if (style.reverse) sequence += ";7";
-  if (style.foreground >= 0) {
-    sequence += style.foreground < 8 ? ";3" + std::to_string(style.foreground)
-                                     : ";9" + std::to_string(style.foreground - 8);
+// The rendition of each attribute from all modes off, made once it is met.
+class Renditions {
+ public:
+  Renditions(const TerminalCapabilities& capabilities, ColourDepth depth)
+      : caps_(capabilities), depth_(depth) {
+    if (!caps_.allOff.empty()) {
+      reset_ = joinRenditions({caps_.allOff, caps_.colours > 0 ? caps_.originalColours : ""});
+    }
   }
-  if (style.background >= 0) sequence += ";4" + std::to_string(style.background & 7);
-  return sequence + "m";
+
+  const std::string& of(std::uint8_t attribute) {
+    std::optional<std::string>& known = known_[attribute];
+    if (!known) known = make(styleOf(attribute, depth_));
+    return *known;
+  }
+
+  // Colours and modes off; empty where the description cannot turn them off.
+  const std::string& reset() const { return reset_; }
+
+ private:
+  std::string make(const CellStyle& style) const {
+    if (caps_.allOff.empty()) return {};  // what is turned on would stay on
+    std::vector<std::string> parts{caps_.allOff};
+    if (style.bold) parts.push_back(caps_.boldOn);
+    if (style.blink) parts.push_back(caps_.blinkOn);
+    if (style.reverse) parts.push_back(caps_.reverseOn);
+    if (style.foreground >= 0) parts.push_back(foregroundSequence(caps_, style.foreground & 15));
+    if (style.background >= 0) parts.push_back(backgroundSequence(caps_, style.background & 7));
+    // The terminal's own colours, which all modes off may not give back.
+    if (style.foreground < 0 && caps_.colours > 0) parts.push_back(caps_.originalColours);
+    return joinRenditions(parts);
+  }
+
+  const TerminalCapabilities& caps_;
+  ColourDepth depth_;
+  std::string reset_;
+  std::array<std::optional<std::string>, 256> known_;
+};
+
+// The cells of a row from the first column up to `last`, each run of one
+// attribute after its rendition.
+void appendCells(const TextScreen& screen, int row, int last, Renditions& renditions,
+                 std::string& out) {
+  int lastAttribute = -1;
+  for (int column = 1; column <= last; ++column) {
+    const Cell& cell = screen.at(row, column);
+    if (cell.attribute != lastAttribute) {
+      out += renditions.of(cell.attribute);
+      lastAttribute = cell.attribute;
+    }
+    out += utf8(cp437ToUnicode(cell.character));
+  }
+  out += renditions.reset();
+}
+
+// A move by `count` with the counted capability or the single step repeated,
+// whichever is shorter; empty where the description has neither.
+std::string moveBy(const std::string& counted, const std::string& single, int count) {
+  std::string repeated;
+  if (!single.empty()) {
+    for (int i = 0; i < count; ++i) repeated += single;
+  }
+  std::string byCount = parameterised(counted, count);
+  if (byCount.empty()) return repeated;
+  if (repeated.empty() || byCount.size() < repeated.size()) return byCount;
+  return repeated;
 }
 
 }  // namespace
 
-std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth) {
+std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
+                          const TerminalCapabilities& capabilities) {
+  Renditions renditions(capabilities, depth);
+  const std::string carriageReturn =
+      capabilities.carriageReturn.empty() ? std::string("\r") : capabilities.carriageReturn;
   std::string out;
-  out.reserve(8 * TextScreen::kCells);
+  out.reserve(4 * TextScreen::kCells);
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    int lastAttribute = -1;
-    for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      const Cell& cell = screen.at(row, column);
-      if (cell.attribute != lastAttribute) {
-        out += selectGraphics(styleOf(cell.attribute, depth));
-        lastAttribute = cell.attribute;
-      }
-      out += utf8(cp437ToUnicode(cell.character));
-    }
-    out += "\x1b[0m";
-    if (row < TextScreen::kRows) out += "\r\n";
+    appendCells(screen, row, TextScreen::kColumns, renditions, out);
+    if (row < TextScreen::kRows) out += carriageReturn + "\n";
   }
-  const int up = TextScreen::kRows - cursor.row;
-  if (up > 0) out += "\x1b[" + std::to_string(up) + "A";
-  out += "\r";
-  if (cursor.column > 1) out += "\x1b[" + std::to_string(cursor.column - 1) + "C";
+  // Back to the row's start first: after the last column the cursor may wait
+  // at the margin, where a move up is not the same on every terminal.
+  out += carriageReturn;
+  int row = TextScreen::kRows;
+  if (cursor.row < row) {
+    const std::string up = moveBy(capabilities.cursorUpBy, capabilities.cursorUp, row - cursor.row);
+    if (!up.empty()) row = cursor.row;
+    out += up;
+  }
+  if (cursor.column > 1) {
+    const std::string right =
+        moveBy(capabilities.cursorRightBy, capabilities.cursorRight, cursor.column - 1);
+    if (!right.empty()) {
+      out += right;
+    } else {
+      appendCells(screen, row, cursor.column - 1, renditions, out);
+    }
+  }
   return out;
 }
 

@@ -7,13 +7,25 @@
 
 #include "platform/terminal.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/text_screen.h"
 
 namespace marqueon {
 
-// The 25 rows as UTF-8 with standard colour sequences (rows joined by CR LF,
-// no line end after the last, so a 25-line terminal does not scroll), the
-// colours reset, then the cursor moved back up to the cursor's row and column.
-std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth);
+// The 25 rows as UTF-8 in their colours and modes, with the sequences the
+// terminal's description gives: rows joined by CR LF, no line end after the
+// last (so a 25-line terminal does not scroll), the colours and modes reset at
+// the end of each row, then the cursor moved back up to the cursor's row and
+// column.
+//
+// Where the description lacks something: colours it cannot set and modes it
+// cannot show are left out, and with no way to turn modes off (sgr0) the rows
+// are plain text; up and right go by repeated single steps without the
+// counted moves, and without any move to the right the cells before the
+// cursor are printed again; with no way up the cursor stays on the last row.
+//
+// Built while the program runs, so that ending it on a signal only writes it.
+std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
+                          const TerminalCapabilities& capabilities);
 
 }  // namespace marqueon

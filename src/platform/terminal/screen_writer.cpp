@@ -39,12 +39,6 @@ std::string repeated(const std::string& text, int times) {
   return out;
 }
 
-// The colour number of the older setf/setb numbering (blue 1, red 4).
-int oldNumbering(int colour) {
-  static constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kSwapped[colour & 7] + (colour & 8);
-}
-
 void keepShorter(std::string& best, bool& found, std::string candidate) {
   if (!found || candidate.size() < best.size()) {
     best = std::move(candidate);
@@ -81,21 +75,11 @@ ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, ColourDepth depth)
     glyphs_[static_cast<std::size_t>(byte)] = utf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
   }
   for (int colour = 0; colour < 16; ++colour) {
-    foregrounds_[static_cast<std::size_t>(colour)] = foregroundOf(colour);
+    foregrounds_[static_cast<std::size_t>(colour)] = foregroundSequence(caps_, colour);
   }
   for (int colour = 0; colour < 8; ++colour) {
-    backgrounds_[static_cast<std::size_t>(colour)] = backgroundOf(colour);
+    backgrounds_[static_cast<std::size_t>(colour)] = backgroundSequence(caps_, colour);
   }
-}
-
-std::string ScreenWriter::foregroundOf(int colour) const {
-  if (!caps_.foreground.empty()) return parameterised(caps_.foreground, colour);
-  return parameterised(caps_.oldForeground, oldNumbering(colour));
-}
-
-std::string ScreenWriter::backgroundOf(int colour) const {
-  if (!caps_.background.empty()) return parameterised(caps_.background, colour);
-  return parameterised(caps_.oldBackground, oldNumbering(colour));
 }
 
 void ScreenWriter::invalidate() {

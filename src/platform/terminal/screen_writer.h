@@ -86,9 +86,6 @@ class ScreenWriter {
   void readyToErase(Pen& pen, const CellStyle& first, std::string& out) const;
   void writeCell(Pen& pen, Shown& shown, const Target& target, std::string& out) const;
 
-  std::string foregroundOf(int colour) const;
-  std::string backgroundOf(int colour) const;
-
   TerminalCapabilities caps_;
   ColourDepth depth_;
   std::array<std::string, 256> glyphs_;

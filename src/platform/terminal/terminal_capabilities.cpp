@@ -18,6 +18,12 @@ bool flag(const char* name) {
   return tigetflag(name) > 0;
 }
 
+// The colour number of the older setf/setb numbering (blue 1, red 4).
+int oldNumbering(int colour) {
+  static constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kSwapped[colour & 7] + (colour & 8);
+}
+
 }  // namespace
 
 std::string withoutDelays(const std::string& capability) {
@@ -45,6 +51,16 @@ std::string parameterised(const std::string& format, int first, int second) {
   if (format.empty()) return {};
   const char* filled = tiparm(format.c_str(), first, second);
   return filled != nullptr ? withoutDelays(filled) : std::string();
+}
+
+std::string foregroundSequence(const TerminalCapabilities& capabilities, int colour) {
+  if (!capabilities.foreground.empty()) return parameterised(capabilities.foreground, colour);
+  return parameterised(capabilities.oldForeground, oldNumbering(colour));
+}
+
+std::string backgroundSequence(const TerminalCapabilities& capabilities, int colour) {
+  if (!capabilities.background.empty()) return parameterised(capabilities.background, colour);
+  return parameterised(capabilities.oldBackground, oldNumbering(colour));
 }
 
 TerminalCapabilities currentTerminalCapabilities() {

@@ -58,4 +58,10 @@ std::string parameterised(const std::string& format, int first, int second = 0);
 // A capability's text with its delays left out.
 std::string withoutDelays(const std::string& text);
 
+// The sequences that set a terminal colour (0-15, red 1 and blue 4) as the
+// foreground or the background: setaf or setab, else setf or setb with their
+// own numbering; empty where the description has neither.
+std::string foregroundSequence(const TerminalCapabilities& capabilities, int colour);
+std::string backgroundSequence(const TerminalCapabilities& capabilities, int colour);
+
 }  // namespace marqueon

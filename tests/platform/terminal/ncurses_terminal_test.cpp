@@ -220,11 +220,11 @@ TEST_F(RealTerminal, CloseGivesTheModesBackAndLeavesTheLastScreenReadable) {
   }
   EXPECT_TRUE(sameModes(before, pty_.modes()));
   EXPECT_FALSE(terminal_restore::armed());
-  const std::string output = pty_.waitFor("\x1b[22A\r\x1b[4C");
+  const std::string output = pty_.waitFor("\r\x1b[22A\x1b[4C");
   const std::size_t normalScreen = output.find("\x1b[?1049l");
   ASSERT_NE(normalScreen, std::string::npos) << output;
   EXPECT_NE(output.find("Hello", normalScreen), std::string::npos);
-  EXPECT_TRUE(output.ends_with("\x1b[22A\r\x1b[4C")) << output.substr(output.size() - 30);
+  EXPECT_TRUE(output.ends_with("\r\x1b[22A\x1b[4C")) << output.substr(output.size() - 30);
 }
 
 TEST_F(RealTerminal, AnUnknownOrUnaddressableTerminalTypeIsAnErrorThatChangesNothing) {

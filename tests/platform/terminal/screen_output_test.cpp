@@ -5,7 +5,6 @@
 
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/screen_diff.h"
-#include "platform/terminal/screen_reprint.h"
 
 namespace marqueon {
 namespace {
@@ -72,25 +71,6 @@ TEST(CellStyle, ShowsPcAttributesInEachColourDepth) {
     EXPECT_EQ(styleOf(test.attribute, test.depth), test.expected)
         << "attribute " << int(test.attribute) << " depth " << int(test.depth);
   }
-}
-
-TEST(ScreenReprint, PrintsTheRowsWithTheirColoursAndPutsTheCursorBack) {
-  TextScreen screen;
-  screen.at(1, 1) = {0xC9, 0x4E};  // ╔ yellow on red
-  screen.at(1, 2) = {0xCD, 0x4E};
-  screen.at(2, 80) = {'x', 0x8F};
-  const std::string out = reprintScreen(screen, {3, 5, true, false}, ColourDepth::sixteen);
-  EXPECT_EQ(out.rfind("\x1b[0;93;41m╔═\x1b[0;37;40m   ", 0), 0u) << out.substr(0, 40);
-  EXPECT_NE(out.find("\x1b[0;5;97;40mx\x1b[0m\r\n"), std::string::npos);
-  std::size_t lineEnds = 0;
-  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 1))
-    ++lineEnds;
-  EXPECT_EQ(lineEnds, 24u);  // no line end after row 25: a 25-line terminal does not scroll
-  EXPECT_TRUE(out.ends_with("\x1b[0m\x1b[22A\r\x1b[4C")) << out.substr(out.size() - 20);
-
-  const std::string atBottom = reprintScreen(screen, {25, 1, false, false}, ColourDepth::eight);
-  EXPECT_TRUE(atBottom.ends_with("\x1b[0m\r"));
-  EXPECT_EQ(atBottom.rfind("\x1b[0;1;33;41m╔", 0), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The last screen printed again on the normal screen, with the sequences of
+// fixed terminal descriptions: its bytes, and what a terminal that obeys them
+// shows and where its cursor ends.
+#include "platform/terminal/screen_reprint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/terminal_emulator.h"
+
+namespace marqueon {
+namespace {
+
+using testing::Emulator;
+using testing::expectShows;
+
+// Modes and counted moves, no colours.
+TerminalCapabilities monochrome() {
+  TerminalCapabilities c;
+  c.carriageReturn = "\r";
+  c.cursorUp = "\x1b[A";
+  c.cursorUpBy = "\x1b[%p1%dA";
+  c.cursorRight = "\x1b[C";
+  c.cursorRightBy = "\x1b[%p1%dC";
+  c.allOff = "\x1b[m\x0f";
+  c.boldOn = "\x1b[1m";
+  c.blinkOn = "\x1b[5m";
+  c.reverseOn = "\x1b[7m";
+  return c;
+}
+
+TerminalCapabilities xterm256() {
+  TerminalCapabilities c = monochrome();
+  c.allOff = "\x1b(B\x1b[m";
+  c.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  c.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  c.originalColours = "\x1b[39;49m";
+  c.colours = 256;
+  return c;
+}
+
+// 8 colours set with the older numbering (blue 1, red 4), which this
+// terminal turns into its own; single steps only; no sequence for its own
+// colours.
+TerminalCapabilities oldNumbering() {
+  TerminalCapabilities c = monochrome();
+  c.cursorUpBy.clear();
+  c.cursorRightBy.clear();
+  c.allOff = "\x1b[0;10m";
+  c.oldForeground = "\x1b[3%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;m";
+  c.oldBackground = "\x1b[4%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;m";
+  c.colours = 8;
+  return c;
+}
+
+// Up a row and nothing else: no modes, no carriage return named, no move to
+// the right.
+TerminalCapabilities upOnly() {
+  TerminalCapabilities c;
+  c.cursorUp = "\x1b[A";
+  return c;
+}
+
+std::string times(int count, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+TextScreen sample() {
+  TextScreen screen;
+  for (int i = 0; i < TextScreen::kCells; ++i) screen.cell(i) = {' ', 0x13};  // cyan on blue
+  screen.at(1, 1) = {0xC9, 0x4E};                                             // ╔ yellow on red
+  screen.at(1, 2) = {0xCD, 0x4E};
+  screen.at(2, 80) = {'x', 0x8F};  // blinking bright white on black
+  const std::string menu = "Menu";
+  for (int i = 0; i < 4; ++i) screen.at(3, 1 + i) = {static_cast<std::uint8_t>(menu[i]), 0x70};
+  const std::string help = "F1=Help";
+  for (int i = 0; i < 7; ++i) screen.at(25, 1 + i) = {static_cast<std::uint8_t>(help[i]), 0x1E};
+  return screen;
+}
+
+struct Description {
+  const char* name;
+  TerminalCapabilities capabilities;
+  ColourDepth depth;
+  // The bytes the reprint begins with, the end of row 2 (bright white
+  // blinking on black), and the bytes it ends with for the cursor at row 3,
+  // column 5.
+  std::string begins, rowTwoEnds, ends;
+  bool reachesTheRow;  // the cursor can go up to its row
+};
+
+const Description kDescriptions[] = {
+    {"256 colours", xterm256(), ColourDepth::sixteen, "\x1b(B\x1b[0;93;41m╔═\x1b(B\x1b[0;36;44m  ",
+     "\x1b(B\x1b[0;5;97;40mx\x1b(B\x1b[0;39;49m\r\n", "\x1b(B\x1b[0;39;49m\r\x1b[22A\x1b[4C", true},
+    {"8 colours numbered blue 1", oldNumbering(), ColourDepth::eight,
+     "\x1b[0;10;1;33;41m╔═\x1b[0;10;36;44m  ", "\x1b[0;10;1;5;37;40mx\x1b[0;10m\r\n",
+     "\x1b[0;10m\r" + times(22, "\x1b[A") + times(4, "\x1b[C"), true},
+    {"monochrome", monochrome(), ColourDepth::none, "\x1b[m\x0f\x1b[1;7m╔═\x1b[m\x0f\x1b[7m  ",
+     "\x1b[m\x0f\x1b[1;5mx\x1b[m\x0f\r\n", "\x1b[m\x0f\r\x1b[22A\x1b[4C", true},
+    {"up only", upOnly(), ColourDepth::none, "╔═  ", "  x\r\n",
+     "   \r" + times(22, "\x1b[A") + "Menu", true},
+    {"no way up", TerminalCapabilities{}, ColourDepth::none, "╔═  ", "  x\r\n", "   \rF1=H", false},
+};
+
+TEST(ScreenReprint, UsesTheSequencesOfTheTerminalsDescription) {
+  const TextScreen screen = sample();
+  for (const Description& terminal : kDescriptions) {
+    const std::string out =
+        reprintScreen(screen, {3, 5, true, false}, terminal.depth, terminal.capabilities);
+    EXPECT_TRUE(out.starts_with(terminal.begins)) << terminal.name << ": " << out.substr(0, 40);
+    EXPECT_NE(out.find(terminal.rowTwoEnds), std::string::npos) << terminal.name;
+    EXPECT_TRUE(out.ends_with(terminal.ends))
+        << terminal.name << ": " << out.substr(out.size() - std::min<std::size_t>(out.size(), 120));
+  }
+}
+
+// Every row shows in its colours and modes (those the terminal has) without
+// a line end after the last, the colours and modes end off, and the cursor
+// ends at its row and column.
+TEST(ScreenReprint, AnObedientTerminalShowsTheScreenWithTheCursorInPlace) {
+  const TextScreen screen = sample();
+  const CursorView cursors[] = {
+      {3, 5, true, false}, {25, 1, false, false}, {1, 80, true, true}, {25, 80, false, false}};
+  for (const Description& terminal : kDescriptions) {
+    for (const CursorView& cursor : cursors) {
+      const std::string where = std::string(terminal.name) + " cursor " +
+                                std::to_string(cursor.row) + "," + std::to_string(cursor.column);
+      Emulator emulator;
+      emulator.feed(reprintScreen(screen, cursor, terminal.depth, terminal.capabilities));
+      expectShows(emulator, screen, terminal.capabilities, terminal.depth, where);
+      EXPECT_EQ(emulator.row(), terminal.reachesTheRow ? cursor.row : TextScreen::kRows) << where;
+      EXPECT_EQ(emulator.column(), cursor.column) << where;
+      EXPECT_EQ(emulator.style(), (CellStyle{-1, -1, false, false, false})) << where;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marqueon
