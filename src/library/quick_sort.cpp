@@ -21,14 +21,21 @@ constexpr std::uint32_t kStateMask = 0xFFFFFF;   // the state keeps 24 bits
 template <std::size_t Offset, std::size_t Length>
 class FixedKey {
  public:
+  // The pivot record stays where it is in the block while the sort runs, so
+  // its own characters are the copy of its key; its first word is held as
+  // the number keyWord makes of it, and the others are read on a tie.
   void takePivot(const char* record) {
-    for (std::size_t k = 0; k < kWords; ++k) pivot_[k] = word(record, k);
+    pivot_ = record;
+    first_ = word(record, 0);
   }
   // The record's key against the pivot's: < 0, 0 or > 0.
   int compareWithPivot(const char* record) const {
-    for (std::size_t k = 0; k < kWords; ++k) {
-      const std::uint64_t w = word(record, k);
-      if (w != pivot_[k]) return w < pivot_[k] ? -1 : 1;
+    const std::uint64_t w = word(record, 0);
+    if (w != first_) return w < first_ ? -1 : 1;
+    for (std::size_t k = 1; k < kWords; ++k) {
+      const std::uint64_t x = word(record, k);
+      const std::uint64_t y = word(pivot_, k);
+      if (x != y) return x < y ? -1 : 1;
     }
     return 0;
   }
@@ -43,7 +50,8 @@ class FixedKey {
     return keyWord<8>(record + Offset + 8 * k);
   }
 
-  std::array<std::uint64_t, kWords> pivot_{};
+  const char* pivot_ = nullptr;
+  std::uint64_t first_ = 0;
 };
 
 // Any other key within the record, compared with memcmp (unsigned codes).
@@ -85,7 +93,11 @@ class RangeSorter {
     run_.deepestNesting = std::max(run_.deepestNesting, depth);
     while (lo < hi) {
       if (hi - lo == 1) {
-        if (key_.compare(record(lo), record(hi)) > 0) exchange(lo, hi);
+        sortTwo(lo);
+        return;
+      }
+      if (hi - lo == 2) {
+        sortThree(lo, depth);
         return;
       }
       const int i = partition(lo, hi);
@@ -96,10 +108,10 @@ class RangeSorter {
         return;
       }
       if (i - lo < hi - i) {
-        sort(lo, i - 1, depth + 1);
+        sortPart(lo, i - 1, depth + 1);
         lo = i + 1;
       } else {
-        sort(i + 1, hi, depth + 1);
+        sortPart(i + 1, hi, depth + 1);
         hi = i - 1;
       }
     }
@@ -108,6 +120,56 @@ class RangeSorter {
   SortRun run() const { return run_; }
 
  private:
+  // A nested range: one of two records or fewer is finished here, as the
+  // nested call would finish it, without the call.
+  void sortPart(int lo, int hi, int depth) {
+    if (hi - lo >= 2) {
+      sort(lo, hi, depth);
+      return;
+    }
+    run_.deepestNesting = std::max(run_.deepestNesting, depth);
+    if (hi - lo == 1) sortTwo(lo);
+  }
+
+  // A range of three records, partitioned as any other: the two below the
+  // pivot are compared with it once each, and what the scans then do follows
+  // from the two outcomes alone. The parts are of two records at most.
+  void sortThree(int lo, int depth) {
+    const int hi = lo + 2;
+    exchange(drawIndex(lo, hi), hi);
+    key_.takePivot(record(hi));
+    const int first = key_.compareWithPivot(record(lo));
+    const int second = key_.compareWithPivot(record(lo + 1));
+    run_.deepestNesting = std::max(run_.deepestNesting, depth + 1);
+    if (first > 0 && second < 0) {
+      // Both scans stop; the exchanged pair leaves the pivot's place in the middle.
+      exchange(lo, lo + 1);
+      exchange(lo + 1, hi);
+    } else if (first > 0) {
+      // The pivot goes first; the two above it are a range of their own.
+      exchange(lo, hi);
+      sortTwo(lo + 1);
+    } else if (second > 0) {
+      exchange(lo + 1, hi);
+    } else {
+      // The pivot stays last (every key equal to it included: the two
+      // below it are then compared and stay as they are).
+      sortTwo(lo);
+    }
+  }
+
+  // The records at lo and lo + 1 trade places when the first key is the
+  // greater, without a branch on the outcome.
+  void sortTwo(int lo) {
+    MovieLibrary::Place& a = order_[static_cast<std::size_t>(lo - 1)];
+    MovieLibrary::Place& b = order_[static_cast<std::size_t>(lo)];
+    const MovieLibrary::Place first = a;
+    const MovieLibrary::Place second = b;
+    const bool greater = key_.compare(block_[first].data(), block_[second].data()) > 0;
+    a = greater ? second : first;
+    b = greater ? first : second;
+  }
+
   // Draws the pivot, moves it to hi, splits lo..hi around its key and puts
   // it at the returned position i: keys before i are <= the pivot's, keys
   // after it >= the pivot's. Returns -1 when every key of the range equals
