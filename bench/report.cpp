@@ -196,20 +196,18 @@ void fileRows(const Collector& c) {
 void sortRows(const Collector& c) {
   const struct {
     const char* measure;
-    const char* ours;
-    const char* reference;
+    const char* benchmark;
   } sorts[] = {
-      {"sort 999 records by title (distinct titles)", "BM_QuickSortByTitle", "BM_StdSortByTitle"},
-      {"sort 999 records by tape number (distinct)", "BM_QuickSortByTapeNumber",
-       "BM_StdSortByTapeNumber"},
-      {"sort 999 records, all one tape number", "BM_QuickSortEqualKeys", "BM_StdSortEqualKeys"},
+      {"sort 999 records by title (distinct titles)", "BM_SortByTitle"},
+      {"sort 999 records by tape number (distinct)", "BM_SortByTapeNumber"},
+      {"sort 999 records, all one tape number", "BM_SortEqualKeys"},
   };
   for (const auto& sort : sorts) {
-    const auto ours = c.seconds(sort.ours);
-    const auto reference = c.seconds(sort.reference);
-    const auto fixed = c.seconds(std::string(sort.reference) + "Fixed");
-    const auto nesting = c.counter(sort.ours, "deepest_nesting");
-    const auto draws = c.counter(sort.ours, "draws");
+    const auto ours = c.counter(sort.benchmark, "ours_seconds");
+    const auto reference = c.counter(sort.benchmark, "keyless_seconds");
+    const auto fixed = c.counter(sort.benchmark, "fixed_seconds");
+    const auto nesting = c.counter(sort.benchmark, "deepest_nesting");
+    const auto draws = c.counter(sort.benchmark, "draws");
     std::string notes;
     if (nesting) notes += format("deepest nesting %.0f", *nesting);
     if (draws) notes += format("%s%.0f values drawn", notes.empty() ? "" : "; ", *draws);
@@ -220,7 +218,7 @@ void sortRows(const Collector& c) {
            "peer: std::sort, the key's columns fixed at compile time, " + duration(fixed),
            quotient(ours, fixed), std::nullopt, ""});
   }
-  const auto equalNesting = c.counter("BM_QuickSortEqualKeys", "deepest_nesting");
+  const auto equalNesting = c.counter("BM_SortEqualKeys", "deepest_nesting");
   const double limit = std::log2(999.0) + 2;
   print({"deepest nesting of the sort, 999 equal keys",
          equalNesting ? format("%.0f", *equalNesting) : "not measured",
@@ -255,14 +253,14 @@ void terminalRows(const ProgramFigures& p) {
       withinTarget = withinTarget && t.typedBytes[i] <= (i == 0 ? 10u : 1u);
     }
     const std::string term = "TERM=" + t.term;
-    print({"terminal bytes per typed character (search text, " + term + ")",
-           format("%.2f mean (%s)", t.typedCharacterBytes, each.c_str()),
-           format("floor: 1 (the character), %zu where the colours change",
-                  t.typedFloorInNewColours),
-           t.typedCharacterBytes, std::nullopt,
-           "\"Jaws\" typed one key at a time; the target holds for each"},
-          format("<= 10 bytes, 1 in the colours of the one before: %s",
-                 withinTarget ? "met" : "missed"));
+    print(
+        {"terminal bytes per typed character (search text, " + term + ")",
+         format("%.2f mean (%s)", t.typedCharacterBytes, each.c_str()),
+         format("floor: 1 (the character), %zu where the colours change", t.typedFloorInNewColours),
+         t.typedCharacterBytes, std::nullopt,
+         "\"Jaws\" typed one key at a time; the target holds for each"},
+        format("<= 10 bytes, 1 in the colours of the one before: %s",
+               withinTarget ? "met" : "missed"));
     print({"terminal bytes per full repaint, main menu in colour (" + term + ")",
            format("%zu", t.menuRepaintBytes), format("floor: %zu", t.menuRepaintFloor),
            per(t.menuRepaintBytes, t.menuRepaintFloor), 1.15,
@@ -338,7 +336,10 @@ int main(int argc, char** argv) {
   std::printf("- data folder: %s on %s; build: preset bench (Release), compiler %s\n",
               std::filesystem::temp_directory_path().c_str(),
               fileSystemOf(std::filesystem::temp_directory_path()).c_str(), kCompiler);
-  std::printf("- times are wall-clock medians of 5 runs of each measure\n\n");
+  std::printf(
+      "- times are wall-clock medians: of 5 runs of each file measure; of some thousand rounds "
+      "of the sorts, in each of which the collection's sort and its two peers take turns on "
+      "fresh copies of the list\n\n");
   printHeader();
   fileRows(collector);
   sortRows(collector);

@@ -3,10 +3,13 @@
 // of the same list with the same comparison: std::sort reorders the same
 // table of places in the same block of records, comparing the keys with
 // keyLess. And the same for 999 records that all carry one tape number, with
-// the deepest nesting that the collection's sort reaches on them.
+// the deepest nesting that the collection's sort reaches on them. The sorts
+// take turns, round by round, so that a change in the machine's speed meets
+// all of them alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -63,69 +66,70 @@ MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
   return library;
 }
 
-// The collection's sort of a list of the records, by the key.
-void quickSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The seconds that `sort` takes on a fresh list of the records.
+template <class Sort>
+double timeOnce(const std::vector<MovieRecord>& records, Sort sort) {
+  MovieLibrary library = libraryOf(records);
+  const auto start = Clock::now();
+  sort(library);
+  const auto end = Clock::now();
+  benchmark::DoNotOptimize(library.at(1));
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// std::sort of the list by `less`: the same table of places reordered, the
+// same records compared.
+template <class Less>
+void stdSort(MovieLibrary& library, Less less) {
+  const MovieRecord* block = library.block();
+  std::span<MovieLibrary::Place> order = library.order();
+  std::sort(order.begin(), order.end(),
+            [block, less](MovieLibrary::Place a, MovieLibrary::Place b) {
+              return less(block[a], block[b]);
+            });
+}
+
+// The comparison with the key's columns fixed when it is compiled.
+template <std::size_t Offset, std::size_t Length>
+bool fixedLess(const MovieRecord& a, const MovieRecord& b) {
+  return compareKeys<Offset, Length>(a.data(), b.data()) < 0;
+}
+
+// Each round sorts a fresh list three times, one after the other: with the
+// collection's sort, with std::sort and the program's comparison keyLess,
+// and with std::sort and the key's columns fixed at compile time. So all
+// three meet the machine in the same state, round after round; the counters
+// are the medians of the rounds' seconds, and what the collection's sort did.
+template <std::size_t Offset, std::size_t Length>
+void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
+  std::vector<double> ours, peer, fixed;
   SortRun run;
   for (auto _ : state) {
-    state.PauseTiming();
-    MovieLibrary library = libraryOf(records);
-    std::uint32_t randomState = kRandomStart;
-    state.ResumeTiming();
-    run = quickSort(library, key, randomState, 1, library.totalCount());
-    benchmark::DoNotOptimize(library.at(1));
+    ours.push_back(timeOnce(records, [&](MovieLibrary& library) {
+      std::uint32_t randomState = kRandomStart;
+      run = quickSort(library, key, randomState, 1, library.totalCount());
+    }));
+    peer.push_back(timeOnce(records, [&](MovieLibrary& library) {
+      stdSort(library,
+              [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
+    }));
+    fixed.push_back(timeOnce(
+        records, [](MovieLibrary& library) { stdSort(library, fixedLess<Offset, Length>); }));
+    state.SetIterationTime(ours.back() + peer.back() + fixed.back());
   }
+  state.counters["ours_seconds"] = median(ours);
+  state.counters["keyless_seconds"] = median(peer);
+  state.counters["fixed_seconds"] = median(fixed);
   state.counters["deepest_nesting"] = run.deepestNesting;
   state.counters["draws"] = run.draws;
-}
-
-// std::sort of the same list, by the same key: the same table of places
-// reordered, the same records compared with `less`.
-template <class Less>
-void stdSortOf(benchmark::State& state, const std::vector<MovieRecord>& records, Less less) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    MovieLibrary library = libraryOf(records);
-    state.ResumeTiming();
-    const MovieRecord* block = library.block();
-    std::span<MovieLibrary::Place> order = library.order();
-    std::sort(order.begin(), order.end(),
-              [block, less](MovieLibrary::Place a, MovieLibrary::Place b) {
-                return less(block[a], block[b]);
-              });
-    benchmark::DoNotOptimize(library.at(1));
-  }
-}
-
-// The program's comparison, keyLess, given the key as the sort is given it.
-auto keyLessBy(SortKey key) {
-  return [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); };
-}
-
-// The same comparison with the key's columns fixed when it is compiled.
-template <std::size_t Offset, std::size_t Length>
-auto fixedLess() {
-  return [](const MovieRecord& a, const MovieRecord& b) {
-    return compareKeys<Offset, Length>(a.data(), b.data()) < 0;
-  };
-}
-
-void BM_QuickSortByTitle(benchmark::State& state) {
-  quickSortOf(state, fullCollection(), kTitleKey);
-}
-void BM_StdSortByTitle(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), keyLessBy(kTitleKey));
-}
-void BM_StdSortByTitleFixed(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), fixedLess<3, 40>());
-}
-void BM_QuickSortByTapeNumber(benchmark::State& state) {
-  quickSortOf(state, fullCollection(), kTapeNumberKey);
-}
-void BM_StdSortByTapeNumber(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), keyLessBy(kTapeNumberKey));
-}
-void BM_StdSortByTapeNumberFixed(benchmark::State& state) {
-  stdSortOf(state, fullCollection(), fixedLess<0, 3>());
 }
 
 std::vector<MovieRecord> equalTapeNumbers() {
@@ -134,30 +138,22 @@ std::vector<MovieRecord> equalTapeNumbers() {
   return records;
 }
 
+void BM_SortByTitle(benchmark::State& state) {
+  roundsOf<3, 40>(state, fullCollection(), kTitleKey);
+}
+void BM_SortByTapeNumber(benchmark::State& state) {
+  roundsOf<0, 3>(state, fullCollection(), kTapeNumberKey);
+}
 // 999 records that all carry tape number 007: every partition leaves all the
 // other records on one side, the case that would nest one level per record.
-void BM_QuickSortEqualKeys(benchmark::State& state) {
-  quickSortOf(state, equalTapeNumbers(), kTapeNumberKey);
-  state.counters["records"] = kRecords;
+void BM_SortEqualKeys(benchmark::State& state) {
+  roundsOf<0, 3>(state, equalTapeNumbers(), kTapeNumberKey);
 }
 
-void BM_StdSortEqualKeys(benchmark::State& state) {
-  stdSortOf(state, equalTapeNumbers(), keyLessBy(kTapeNumberKey));
-}
-void BM_StdSortEqualKeysFixed(benchmark::State& state) {
-  stdSortOf(state, equalTapeNumbers(), fixedLess<0, 3>());
-}
-
-// Five runs of each; the report takes the median.
-BENCHMARK(BM_QuickSortByTitle)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortByTitle)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortByTitleFixed)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_QuickSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortByTapeNumber)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortByTapeNumberFixed)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_QuickSortEqualKeys)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortEqualKeys)->Repetitions(5)->MinTime(0.2);
-BENCHMARK(BM_StdSortEqualKeysFixed)->Repetitions(5)->MinTime(0.2);
+// A few thousand rounds of each.
+BENCHMARK(BM_SortByTitle)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_SortByTapeNumber)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_SortEqualKeys)->UseManualTime()->MinTime(1.0);
 
 }  // namespace
 }  // namespace marqueon::bench
