@@ -121,8 +121,11 @@ void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, 
       stdSort(library,
               [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
     }));
-    fixed.push_back(timeOnce(
-        records, [](MovieLibrary& library) { stdSort(library, fixedLess<Offset, Length>); }));
+    fixed.push_back(timeOnce(records, [](MovieLibrary& library) {
+      stdSort(library, [](const MovieRecord& a, const MovieRecord& b) {
+        return fixedLess<Offset, Length>(a, b);
+      });
+    }));
     state.SetIterationTime(ours.back() + peer.back() + fixed.back());
   }
   state.counters["ours_seconds"] = median(ours);
