@@ -200,8 +200,10 @@ class RangeSorter {
       while (j > i && key_.compareWithPivot(record(j)) >= 0) --j;
       if (i >= j) break;
       exchange(i, j);
-      ++i;  // the record just put at i is below the pivot
-      while (i < j && key_.compareWithPivot(record(i)) <= 0) ++i;
+      // The record just put at i is below the pivot, and the one put at j
+      // above it, so the scan from below stops at j at the latest.
+      ++i;
+      while (key_.compareWithPivot(record(i)) <= 0) ++i;
     }
     exchange(i, hi);
     return i;
