@@ -178,16 +178,11 @@ class RangeSorter {
     exchange(drawIndex(lo, hi), hi);
     key_.takePivot(record(hi));
 
-    // The first scan from below also finds out whether every key equals the
-    // pivot's.
+    // Where the first scan from below passes every record, they may all
+    // carry the pivot's key.
     int i = lo;
-    bool allEqual = true;
-    for (; i < hi; ++i) {
-      const int order = key_.compareWithPivot(record(i));
-      if (order > 0) break;
-      allEqual = allEqual && order == 0;
-    }
-    if (i == hi && allEqual) return -1;
+    while (i < hi && key_.compareWithPivot(record(i)) <= 0) ++i;
+    if (i == hi && allEqualToPivot(lo, hi)) return -1;
 
     // Each scan goes on from where it stopped. A scan started again from the
     // end of the range would stop at the same place: the records it passes
@@ -216,6 +211,14 @@ class RangeSorter {
   // comparisons that could only find the keys equal again.
   void finishEqualKeys(int lo, int hi) {
     for (int h = hi; h - lo >= 2; --h) exchange(drawIndex(lo, h), h);
+  }
+
+  // Whether every key of lo..hi - 1 equals the pivot's.
+  bool allEqualToPivot(int lo, int hi) const {
+    for (int k = lo; k < hi; ++k) {
+      if (key_.compareWithPivot(record(k)) != 0) return false;
+    }
+    return true;
   }
 
   int drawIndex(int lo, int hi) {
