@@ -15,9 +15,8 @@ constexpr std::uint32_t kMultiplier = 0xFD43FD;  // 16598013
 constexpr std::uint32_t kIncrement = 0xC39EC3;   // 12820163
 constexpr std::uint32_t kStateMask = 0xFFFFFF;   // the state keeps 24 bits
 
-// The key of a fixed place and length. The pivot's copy is held as the
-// numbers that keyWord makes of it, so each comparison with it reads only
-// the other record.
+// The key of a fixed place and length, compared eight bytes at a time as
+// the numbers that keyWord makes of them.
 template <std::size_t Offset, std::size_t Length>
 class FixedKey {
  public:
