@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -106,31 +107,48 @@ bool fixedLess(const MovieRecord& a, const MovieRecord& b) {
 // Each round sorts a fresh list three times, one after the other: with the
 // collection's sort, with std::sort and the program's comparison keyLess,
 // and with std::sort and the key's columns fixed at compile time. So all
-// three meet the machine in the same state, round after round; the counters
-// are the medians of the rounds' seconds, and what the collection's sort did.
+// three meet the machine in the same state, round after round; and each
+// round starts with the next of the three, so none is always first. The
+// counters are the medians of the rounds' seconds, and what the collection's
+// sort did.
 template <std::size_t Offset, std::size_t Length>
 void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
-  std::vector<double> ours, peer, fixed;
+  std::array<std::vector<double>, 3> seconds;  // ours, keyLess, fixed columns
   SortRun run;
+  const auto sortWith = [&](std::size_t which) {
+    switch (which) {
+      case 0:
+        return timeOnce(records, [&](MovieLibrary& library) {
+          std::uint32_t randomState = kRandomStart;
+          run = quickSort(library, key, randomState, 1, library.totalCount());
+        });
+      case 1:
+        return timeOnce(records, [&](MovieLibrary& library) {
+          stdSort(library,
+                  [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
+        });
+      default:
+        return timeOnce(records, [](MovieLibrary& library) {
+          stdSort(library, [](const MovieRecord& a, const MovieRecord& b) {
+            return fixedLess<Offset, Length>(a, b);
+          });
+        });
+    }
+  };
+  std::size_t round = 0;
   for (auto _ : state) {
-    ours.push_back(timeOnce(records, [&](MovieLibrary& library) {
-      std::uint32_t randomState = kRandomStart;
-      run = quickSort(library, key, randomState, 1, library.totalCount());
-    }));
-    peer.push_back(timeOnce(records, [&](MovieLibrary& library) {
-      stdSort(library,
-              [key](const MovieRecord& a, const MovieRecord& b) { return keyLess(a, b, key); });
-    }));
-    fixed.push_back(timeOnce(records, [](MovieLibrary& library) {
-      stdSort(library, [](const MovieRecord& a, const MovieRecord& b) {
-        return fixedLess<Offset, Length>(a, b);
-      });
-    }));
-    state.SetIterationTime(ours.back() + peer.back() + fixed.back());
+    double total = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t which = (round + k) % 3;
+      seconds[which].push_back(sortWith(which));
+      total += seconds[which].back();
+    }
+    ++round;
+    state.SetIterationTime(total);
   }
-  state.counters["ours_seconds"] = median(ours);
-  state.counters["keyless_seconds"] = median(peer);
-  state.counters["fixed_seconds"] = median(fixed);
+  state.counters["ours_seconds"] = median(seconds[0]);
+  state.counters["keyless_seconds"] = median(seconds[1]);
+  state.counters["fixed_seconds"] = median(seconds[2]);
   state.counters["deepest_nesting"] = run.deepestNesting;
   state.counters["draws"] = run.draws;
 }
