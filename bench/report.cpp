@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
               std::filesystem::temp_directory_path().c_str(),
               fileSystemOf(std::filesystem::temp_directory_path()).c_str(), kCompiler);
   std::printf(
-      "- times are wall-clock medians: of 5 runs of each file measure; of some thousand rounds "
+      "- times are wall-clock medians: of 5 runs of each file measure; of thousands of rounds "
       "of the sorts, in each of which the collection's sort and its two peers take turns on "
       "fresh copies of the list\n\n");
   printHeader();
