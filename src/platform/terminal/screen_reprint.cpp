@@ -68,14 +68,11 @@ void appendCells(const TextScreen& screen, int row, int last, Renditions& rendit
 // A move by `count` with the counted capability or the single step repeated,
 // whichever is shorter; empty where the description has neither.
 std::string moveBy(const std::string& counted, const std::string& single, int count) {
-  std::string repeated;
-  if (!single.empty()) {
-    for (int i = 0; i < count; ++i) repeated += single;
-  }
+  std::string steps = repeated(single, count);
   std::string byCount = parameterised(counted, count);
-  if (byCount.empty()) return repeated;
-  if (repeated.empty() || byCount.size() < repeated.size()) return byCount;
-  return repeated;
+  if (byCount.empty()) return steps;
+  if (steps.empty() || byCount.size() < steps.size()) return byCount;
+  return steps;
 }
 
 }  // namespace

@@ -31,14 +31,6 @@ bool splitRendition(std::string_view text, std::string_view& before, std::string
   return true;
 }
 
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  if (text.empty()) return out;
-  out.reserve(text.size() * static_cast<std::size_t>(times));
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
 void keepShorter(std::string& best, bool& found, std::string candidate) {
   if (!found || candidate.size() < best.size()) {
     best = std::move(candidate);

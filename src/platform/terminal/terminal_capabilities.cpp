@@ -53,6 +53,14 @@ std::string parameterised(const std::string& format, int first, int second) {
   return filled != nullptr ? withoutDelays(filled) : std::string();
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  if (text.empty()) return out;
+  out.reserve(text.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::string foregroundSequence(const TerminalCapabilities& capabilities, int colour) {
   if (!capabilities.foreground.empty()) return parameterised(capabilities.foreground, colour);
   return parameterised(capabilities.oldForeground, oldNumbering(colour));

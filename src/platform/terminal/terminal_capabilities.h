@@ -58,6 +58,10 @@ std::string parameterised(const std::string& format, int first, int second = 0);
 // A capability's text with its delays left out.
 std::string withoutDelays(const std::string& text);
 
+// A single-step capability (cuu1, cuf1, ...) written `times` times; empty
+// where the description lacks it.
+std::string repeated(const std::string& text, int times);
+
 // The sequences that set a terminal colour (0-15, red 1 and blue 4) as the
 // foreground or the background: setaf or setab, else setf or setb with their
 // own numbering; empty where the description has neither.

@@ -22,8 +22,28 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTRAP,  
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kMaxSignal = 65;
 
+// Bytes that the main thread keeps up to date while a handler may write them
+// at any moment: the new text goes into the spare slot, which then becomes
+// the current one.
+struct DoubleBuffer {
+  std::string slots[2];
+  std::atomic<int> index{0};
+
+  void set(std::string text) {
+    const int spare = 1 - index.load();
+    slots[spare] = std::move(text);
+    index.store(spare);
+  }
+  const std::string& current() const { return slots[index.load()]; }
+  void clear() {
+    slots[0].clear();
+    slots[1].clear();
+    index.store(0);
+  }
+};
+
 // Everything a signal handler may touch. Written by the main thread only while
-// the handlers could not use it yet, or through the double buffer.
+// the handlers could not use it yet, or through a double buffer.
 struct State {
   std::atomic<bool> armed{false};
   std::atomic<bool> restored{false};
@@ -34,10 +54,8 @@ struct State {
   std::string screenExit;
   std::string screenEnter;
   std::atomic<bool> resetReady{false};
-  std::string finalScreens[2];
-  std::atomic<int> finalIndex{0};
-  std::string closingNotes[2];
-  std::atomic<int> noteIndex{0};
+  DoubleBuffer finalScreen;
+  DoubleBuffer closingNote;
   int resizePipe[2] = {-1, -1};
   struct sigaction previous[kMaxSignal] {};
   bool installed[kMaxSignal]{};
@@ -60,9 +78,9 @@ void restore(Ending ending) {
     writeAll(s.outputFd, s.displayReset);
     if (ending == Ending::abrupt) writeAll(s.outputFd, s.screenExit);
   }
-  writeAll(s.outputFd, s.finalScreens[s.finalIndex.load()]);
+  writeAll(s.outputFd, s.finalScreen.current());
   ::tcsetattr(s.inputFd, TCSADRAIN, &s.savedModes);
-  if (ending == Ending::abrupt) writeAll(STDERR_FILENO, s.closingNotes[s.noteIndex.load()]);
+  if (ending == Ending::abrupt) writeAll(STDERR_FILENO, s.closingNote.current());
   errno = savedErrno;
 }
 
@@ -180,9 +198,7 @@ void arm(int inputFd, int outputFd) {
   s.resetReady.store(false);
   s.displayReset.clear();
   s.screenExit.clear();
-  s.finalScreens[0].clear();
-  s.finalScreens[1].clear();
-  s.finalIndex.store(0);
+  s.finalScreen.clear();
   if (::pipe2(s.resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     throw std::runtime_error("cannot create the window-size pipe");
   }
@@ -209,17 +225,11 @@ void setResetBytes(std::string displayReset, std::string screenExit, std::string
 }
 
 void setFinalScreen(std::string bytes) {
-  State& s = state();
-  const int spare = 1 - s.finalIndex.load();
-  s.finalScreens[spare] = std::move(bytes);
-  s.finalIndex.store(spare);
+  state().finalScreen.set(std::move(bytes));
 }
 
 void setClosingNote(std::string line) {
-  State& s = state();
-  const int spare = 1 - s.noteIndex.load();
-  s.closingNotes[spare] = std::move(line);
-  s.noteIndex.store(spare);
+  state().closingNote.set(std::move(line));
 }
 
 void restoreAfterLeaving() {
