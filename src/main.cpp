@@ -63,10 +63,21 @@ int flushedOutput(int code) {
   return marqueon::kToolRefused;
 }
 
-// A backup that could not be kept never stopped a save; it is told once, at the end.
-void tellBackupFailure(const marqueon::CollectionBackups& backups) {
-  if (backups.failure()) std::cerr << "tpk320: " << *backups.failure() << '\n';
-}
+// A backup that could not be kept never stopped a save; it is told once, when
+// the run ends, whether it returns or an error ends it (then after the
+// terminal is given back, and before the error's own line).
+class BackupFailureAtEnd {
+ public:
+  explicit BackupFailureAtEnd(const marqueon::CollectionBackups& backups) : backups_(backups) {}
+  BackupFailureAtEnd(const BackupFailureAtEnd&) = delete;
+  BackupFailureAtEnd& operator=(const BackupFailureAtEnd&) = delete;
+  ~BackupFailureAtEnd() {
+    if (backups_.failure()) std::cerr << "tpk320: " << *backups_.failure() << '\n';
+  }
+
+ private:
+  const marqueon::CollectionBackups& backups_;
+};
 
 int runTool(const marqueon::ToolRequest& request) {
   using namespace marqueon;
@@ -81,15 +92,8 @@ int runTool(const marqueon::ToolRequest& request) {
     return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
-  int code = 0;
-  try {
-    code = flushedOutput(marqueon::runTool(request, machine));
-  } catch (...) {
-    tellBackupFailure(backups);
-    throw;
-  }
-  tellBackupFailure(backups);
-  return code;
+  const BackupFailureAtEnd tellAtEnd(backups);
+  return flushedOutput(marqueon::runTool(request, machine));
 }
 
 int runOnTheTerminal(const std::string& tail) {
@@ -99,25 +103,18 @@ int runOnTheTerminal(const std::string& tail) {
   std::unique_ptr<Sound> sound = makeSound(settings.sound, settings.remote, clock);
   FolderDrives folders(settings);
   CollectionBackups backups = makeBackups(settings);
+  const BackupFailureAtEnd tellAtEnd(backups);
   // A run ended by a signal tells it after giving the terminal back.
   backups.onFailure([](const std::string& line) {
     terminal_restore::setClosingNote("tpk320: " + line + "\n");
   });
   BackedUpDrives drives(folders, backups, kCollectionFileName);
   std::unique_ptr<Printer> printer = makePrinter(settings);
-  int code = 0;
-  try {
-    NcursesTerminal terminal;
-    Platform platform{terminal, clock, *sound, drives, *printer};
-    Program program(platform);
-    code = program.run(tail);
-    terminal.close();
-  } catch (...) {
-    // The terminal is given back by now; the error's own line follows.
-    tellBackupFailure(backups);
-    throw;
-  }
-  tellBackupFailure(backups);
+  NcursesTerminal terminal;
+  Platform platform{terminal, clock, *sound, drives, *printer};
+  Program program(platform);
+  const int code = program.run(tail);
+  terminal.close();
   return code;
 }
 
