@@ -29,6 +29,7 @@
 
 #include "app/program.h"
 #include "bench_folder.h"
+#include "median.h"
 #include "platform/code_page_437.h"
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
@@ -244,12 +245,6 @@ struct Shown {
   TextScreen screen;
   CursorView cursor;
 };
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 constexpr int kStartUpRuns = 11;
 

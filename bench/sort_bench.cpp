@@ -21,6 +21,7 @@
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "library/quick_sort.h"
+#include "median.h"
 
 namespace marqueon::bench {
 namespace {
@@ -68,12 +69,6 @@ MovieLibrary libraryOf(const std::vector<MovieRecord>& records) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The seconds that `sort` takes on a fresh list of the records.
 template <class Sort>

@@ -1,0 +1,16 @@
+// The middle of a set of timings, which one slow run on a busy machine moves
+// less than their mean.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace marqueon::bench {
+
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace marqueon::bench
