@@ -28,7 +28,9 @@ struct ToolMachine {
   std::ostream& err;
 };
 
-// Runs the tool; returns its exit code (kToolDone, kToolRefused).
+// Runs the tool of the request (its row in tools/tool_table.h); returns its
+// exit code (kToolDone, kToolRefused). A tool's refusal is written to `err`
+// as one line.
 int runTool(const ToolRequest& request, ToolMachine& machine);
 
 }  // namespace marqueon

@@ -1,13 +1,19 @@
 #include "tools/command_line.h"
 
-#include <array>
+#include <algorithm>
+#include <charconv>
 #include <optional>
+
+#include "platform/outside_text.h"
+#include "tools/export_formats.h"
+#include "tools/import_formats.h"
+#include "tools/tool_table.h"
 
 namespace marqueon {
 
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Usage: tpk320 [PARAMETER]\n"
     "       tpk320 --TOOL ... [DRIVE]\n"
     "A catalogue of a home collection of movies on video tapes.\n"
@@ -18,18 +24,9 @@ constexpr std::string_view kHelp =
     "-h, --help     shows this text\n"
     "-V, --version  shows the version\n"
     "\n"
-    "Tools (no screen, no terminal needed; DRIVE is a letter A to E, default A):\n"
-    "  --export csv|json [DRIVE]     every movie on standard output, in UTF-8\n"
-    "  --import csv FILE [--dry-run] [DRIVE]\n"
-    "                                adds the rows of FILE (header: tape,title,\n"
-    "                                rating,run_time,category,on_loan_to); FILE -\n"
-    "                                is standard input; --dry-run writes nothing\n"
-    "  --capacity N [DRIVE]          sets the capacity (50 to 999) in MTOT.MAX\n"
-    "  --find TEXT [DRIVE]           the movies with TEXT in any field, any case\n"
-    "  --loans [DRIVE]               the movies on loan, with the borrower\n"
-    "  --check [DRIVE]               duplicate tape numbers and titles, odd records\n"
-    "  --backups [DRIVE]             the backups kept of MOVIES.TPK\n"
-    "  --restore NAME [DRIVE]        puts the backup NAME back as MOVIES.TPK\n"
+    "Tools (no screen, no terminal needed; DRIVE is a letter A to E, default A):\n";
+
+constexpr std::string_view kHelpEnd =
     "Exit codes: 0 done, 1 refused (or --check found something), 2 usage error.\n"
     "\n"
     "Data files on the data drive: MTOT.MAX (the capacity, chosen on the first\n"
@@ -50,20 +47,8 @@ constexpr std::string_view kHelp =
     "\n"
     "The terminal needs at least 80 columns and 25 lines.\n";
 
-struct ToolName {
-  std::string_view option;
-  std::string_view synopsis;
-};
-constexpr std::array<ToolName, 8> kTools = {{
-    {"--export", "tpk320 --export csv|json [DRIVE]"},
-    {"--import", "tpk320 --import csv FILE [--dry-run] [DRIVE]"},
-    {"--capacity", "tpk320 --capacity N [DRIVE]"},
-    {"--find", "tpk320 --find TEXT [DRIVE]"},
-    {"--loans", "tpk320 --loans [DRIVE]"},
-    {"--check", "tpk320 --check [DRIVE]"},
-    {"--backups", "tpk320 --backups [DRIVE]"},
-    {"--restore", "tpk320 --restore NAME [DRIVE]"},
-}};
+// Where a tool's description starts in --help.
+constexpr std::size_t kHelpColumn = 32;
 
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -89,82 +74,164 @@ CommandLine usageError(std::string problem, std::string_view synopsis) {
   return line;
 }
 
-// The number of a capacity: digits only, 50 to 999.
-std::optional<int> capacityNumber(std::string_view word) {
-  if (word.empty() || word.size() > 3 ||
+// A number of digits only, within the tool's range.
+std::optional<int> wholeNumber(std::string_view word, int lowest, int highest) {
+  if (word.empty() || word.size() > 9 ||
       word.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
-  const int value = std::stoi(std::string(word));
-  if (value < 50 || value > 999) return std::nullopt;
+  int value = 0;
+  std::from_chars(word.data(), word.data() + word.size(), value);
+  if (value < lowest || value > highest) return std::nullopt;
   return value;
 }
 
-CommandLine readTool(const ToolName& name, const std::vector<std::string>& words) {
+template <typename Table>
+std::string formatNames(const Table& formats, std::string_view between) {
+  std::string names;
+  for (const auto& format : formats) {
+    if (!names.empty()) names += between;
+    names += format.name;
+  }
+  return names;
+}
+
+const ToolFlag* findFlag(const ToolEntry& tool, std::string_view word) {
+  const auto found = std::find_if(tool.flags.begin(), tool.flags.end(),
+                                  [&](const ToolFlag& flag) { return flag.name == word; });
+  return found == tool.flags.end() ? nullptr : &*found;
+}
+
+CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& words);
+
+}  // namespace
+
+std::string toolSynopsis(const ToolEntry& tool) {
+  std::string text = "tpk320 " + std::string(tool.option);
+  switch (tool.argument) {
+    case ToolArgument::none:
+      break;
+    case ToolArgument::exportFormat:
+      text += " " + formatNames(exportFormats(), "|");
+      break;
+    case ToolArgument::importFormat:
+      text += " " + formatNames(importFormats(), "|") + " " + std::string(tool.argumentName);
+      break;
+    case ToolArgument::number:
+    case ToolArgument::text:
+      text += " " + std::string(tool.argumentName);
+      break;
+    case ToolArgument::optionalText:
+      text += " [" + std::string(tool.argumentName) + "]";
+      break;
+  }
+  for (const ToolFlag& flag : tool.flags) {
+    text += " [" + std::string(flag.name);
+    if (!flag.value.empty()) text += " " + std::string(flag.value);
+    text += "]";
+  }
+  return text + " [DRIVE]";
+}
+
+std::string helpText() {
+  std::string text(kHelpStart);
+  for (const ToolEntry& tool : toolTable()) {
+    std::string usage = "  " + toolSynopsis(tool).substr(std::string_view("tpk320 ").size());
+    std::string_view help = tool.help;
+    if (usage.size() + 1 > kHelpColumn) {
+      text += usage + "\n";
+      usage.clear();
+    }
+    while (true) {
+      const std::size_t end = help.find('\n');
+      usage.resize(kHelpColumn, ' ');
+      text += usage + std::string(help.substr(0, end)) + "\n";
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      usage.clear();
+    }
+  }
+  text += kHelpEnd;
+  return text;
+}
+
+namespace {
+
+CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& words) {
   CommandLine line;
   line.kind = CommandLine::Kind::tool;
   ToolRequest& request = line.request;
-  std::size_t next = 1;
-  auto argument = [&]() -> std::optional<std::string> {
-    if (next >= words.size()) return std::nullopt;
-    return words[next++];
-  };
+  request.tool = &tool;
+  const std::string synopsis = toolSynopsis(tool);
+  const std::string option(tool.option);
 
-  if (name.option == "--export") {
-    std::optional<std::string> format = argument();
-    if (format == "csv") {
-      request.tool = Tool::exportCsv;
-    } else if (format == "json") {
-      request.tool = Tool::exportJson;
-    } else {
-      return usageError("--export needs the format csv or json", name.synopsis);
-    }
-  } else if (name.option == "--import") {
-    request.tool = Tool::importCsv;
-    if (argument() != "csv") return usageError("--import needs the format csv", name.synopsis);
-    std::optional<std::string> file = argument();
-    if (file == "--dry-run") {
-      request.dryRun = true;
-      file = argument();
-    }
-    if (!file || file->empty())
-      return usageError("--import csv needs the file to read", name.synopsis);
-    request.argument = *file;
-  } else if (name.option == "--capacity") {
-    request.tool = Tool::capacity;
-    std::optional<std::string> number = argument();
-    std::optional<int> value = number ? capacityNumber(*number) : std::nullopt;
-    if (!value) {
-      return usageError("--capacity needs a whole number from 50 to 999", name.synopsis);
-    }
-    request.capacity = *value;
-  } else if (name.option == "--find") {
-    request.tool = Tool::find;
-    std::optional<std::string> text = argument();
-    if (!text || text->empty())
-      return usageError("--find needs the text to look for", name.synopsis);
-    request.argument = *text;
-  } else if (name.option == "--restore") {
-    request.tool = Tool::restore;
-    std::optional<std::string> backup = argument();
-    if (!backup || backup->empty()) {
-      return usageError("--restore needs the name of a backup (tpk320 --backups lists them)",
-                        name.synopsis);
-    }
-    request.argument = *backup;
-  } else if (name.option == "--loans") {
-    request.tool = Tool::loans;
-  } else if (name.option == "--check") {
-    request.tool = Tool::check;
-  } else {
-    request.tool = Tool::backups;
+  // What the tool takes after its option, in order.
+  std::vector<ToolArgument> wanted;
+  if (tool.argument == ToolArgument::importFormat) {
+    wanted = {ToolArgument::importFormat, ToolArgument::text};
+  } else if (tool.argument != ToolArgument::none) {
+    wanted = {tool.argument};
   }
-
+  std::size_t taken = 0;
   bool driveGiven = false;
-  for (; next < words.size(); ++next) {
+
+  for (std::size_t next = 1; next < words.size(); ++next) {
     const std::string& word = words[next];
-    if (word == "--dry-run" && request.tool == Tool::importCsv && !request.dryRun) {
-      request.dryRun = true;
+    if (const ToolFlag* flag = findFlag(tool, word)) {
+      if (request.has(word)) return usageError(word + " given twice", synopsis);
+      std::string value;
+      if (!flag->value.empty()) {
+        if (next + 1 >= words.size()) {
+          return usageError(word + " needs " + std::string(flag->value) + " after it", synopsis);
+        }
+        value = words[++next];
+      }
+      request.flags.emplace(word, std::move(value));
+      continue;
+    }
+    if (taken < wanted.size()) {
+      const ToolArgument argument = wanted[taken];
+      if (argument == ToolArgument::optionalText && (driveLetter(word) || isOption(word))) {
+        ++taken;  // no text given; the word is read again as a drive or an option
+        --next;
+        continue;
+      }
+      ++taken;
+      switch (argument) {
+        case ToolArgument::exportFormat:
+          if (!findExportFormat(word)) {
+            return usageError(option + " needs the format " + formatNames(exportFormats(), " or "),
+                              synopsis);
+          }
+          request.format = word;
+          break;
+        case ToolArgument::importFormat:
+          if (!findImportFormat(word)) {
+            return usageError(option + " needs the format " + formatNames(importFormats(), " or "),
+                              synopsis);
+          }
+          request.format = word;
+          break;
+        case ToolArgument::number: {
+          const std::optional<int> value = wholeNumber(word, tool.lowest, tool.highest);
+          if (!value) {
+            return usageError(option + " needs a whole number from " + std::to_string(tool.lowest) +
+                                  " to " + std::to_string(tool.highest),
+                              synopsis);
+          }
+          request.capacity = *value;
+          break;
+        }
+        case ToolArgument::text:
+        case ToolArgument::optionalText:
+          if (word.empty()) {
+            return usageError(option + " needs " + std::string(tool.needs), synopsis);
+          }
+          request.argument = word;
+          break;
+        case ToolArgument::none:
+          break;
+      }
       continue;
     }
     std::optional<char> drive = driveLetter(word);
@@ -174,21 +241,31 @@ CommandLine readTool(const ToolName& name, const std::vector<std::string>& words
       continue;
     }
     if (drive || !isOption(word)) {
-      return usageError(
-          drive ? "more than one drive" : "\"" + word + "\" is no drive (a letter A to E)",
-          name.synopsis);
+      return usageError(drive ? "more than one drive"
+                              : "\"" + printableText(word) + "\" is no drive (a letter A to E)",
+                        synopsis);
     }
-    return usageError("unknown option \"" + word + "\" after " + std::string(name.option),
-                      name.synopsis);
+    return usageError("unknown option \"" + printableText(word) + "\" after " + option, synopsis);
+  }
+  if (taken < wanted.size() && wanted[taken] != ToolArgument::optionalText) {
+    const ToolArgument missing = wanted[taken];
+    if (missing == ToolArgument::exportFormat || missing == ToolArgument::importFormat) {
+      const std::string names = missing == ToolArgument::exportFormat
+                                    ? formatNames(exportFormats(), " or ")
+                                    : formatNames(importFormats(), " or ");
+      return usageError(option + " needs the format " + names, synopsis);
+    }
+    if (missing == ToolArgument::number) {
+      return usageError(option + " needs a whole number from " + std::to_string(tool.lowest) +
+                            " to " + std::to_string(tool.highest),
+                        synopsis);
+    }
+    return usageError(option + " needs " + std::string(tool.needs), synopsis);
   }
   return line;
 }
 
 }  // namespace
-
-std::string_view helpText() {
-  return kHelp;
-}
 
 CommandLine readCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
@@ -201,10 +278,8 @@ CommandLine readCommandLine(const std::vector<std::string>& words) {
         first == "--help" || first == "-h" ? CommandLine::Kind::help : CommandLine::Kind::version;
     return line;
   }
-  for (const ToolName& name : kTools) {
-    if (first == name.option) return readTool(name, words);
-  }
-  return usageError("unknown option \"" + first + "\"", kProgramUsage);
+  if (const ToolEntry* tool = findTool(first)) return readTool(*tool, words);
+  return usageError("unknown option \"" + printableText(first) + "\"", kProgramUsage);
 }
 
 }  // namespace marqueon

@@ -1,34 +1,30 @@
 // The command line of tpk320: the program's own parameter (the drive letter
 // and the colour scheme), or one of the options a Linux user expects
-// (--help, --version) and the tools beside the screens (--export, --import,
-// --capacity, --find, --loans, --check, --backups, --restore). A parameter
-// of the program never begins with "-", so none changes its meaning.
+// (--help, --version) and the tools beside the screens (tools/tool_table.h
+// lists them). A parameter of the program never begins with "-", so none
+// changes its meaning.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace marqueon {
 
-enum class Tool {
-  exportCsv,
-  exportJson,
-  importCsv,
-  capacity,
-  find,
-  loans,
-  check,
-  backups,
-  restore
-};
+struct ToolEntry;
 
 struct ToolRequest {
-  Tool tool = Tool::check;
-  char drive = 'A';      // 'A' to 'E'
-  std::string argument;  // the file to import, the text to find, the backup to restore
-  int capacity = 0;      // --capacity: 50 to 999
-  bool dryRun = false;   // --import: say what would be added, write nothing
+  const ToolEntry* tool = nullptr;  // the row of tools/tool_table.h
+  char drive = 'A';                 // 'A' to 'E'
+  std::string format;               // --export, --import: the format's name
+  std::string argument;             // the file to import, the text to find, the backup to restore
+  int capacity = 0;                 // a tool's number: --capacity N
+  // The flags given, each with its value ("" for a flag that takes none).
+  std::map<std::string, std::string, std::less<>> flags;
+
+  bool has(std::string_view flag) const { return flags.find(flag) != flags.end(); }
+  bool dryRun() const { return has("--dry-run"); }
 };
 
 struct CommandLine {
@@ -48,6 +44,6 @@ inline constexpr int kUsageError = 2;
 CommandLine readCommandLine(const std::vector<std::string>& words);
 
 // What --help prints.
-std::string_view helpText();
+std::string helpText();
 
 }  // namespace marqueon

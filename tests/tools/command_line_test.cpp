@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_table.h"
+
 namespace marqueon {
 namespace {
 
@@ -74,25 +76,27 @@ TEST(CommandLine, OptionsAndUsageErrors) {
 TEST(CommandLine, TheToolsAndTheirArguments) {
   struct Case {
     std::vector<std::string> words;
-    Tool tool;
+    std::string tool;
+    std::string format;
     char drive;
     std::string argument;
     int capacity;
     bool dryRun;
   } cases[] = {
-      {{"--export", "csv"}, Tool::exportCsv, 'A', "", 0, false},
-      {{"--export", "json", "c"}, Tool::exportJson, 'C', "", 0, false},
-      {{"--import", "csv", "in.csv", "--dry-run", "B:"}, Tool::importCsv, 'B', "in.csv", 0, true},
-      {{"--import", "csv", "--dry-run", "-"}, Tool::importCsv, 'A', "-", 0, true},
-      {{"--import", "csv", "E", "d"}, Tool::importCsv, 'D', "E", 0, false},
-      {{"--capacity", "50"}, Tool::capacity, 'A', "", 50, false},
-      {{"--capacity", "999", "E"}, Tool::capacity, 'E', "", 999, false},
-      {{"--find", "-jaws", "b"}, Tool::find, 'B', "-jaws", 0, false},
-      {{"--loans", "C"}, Tool::loans, 'C', "", 0, false},
-      {{"--check"}, Tool::check, 'A', "", 0, false},
-      {{"--backups"}, Tool::backups, 'A', "", 0, false},
+      {{"--export", "csv"}, "--export", "csv", 'A', "", 0, false},
+      {{"--export", "json", "c"}, "--export", "json", 'C', "", 0, false},
+      {{"--import", "csv", "in.csv", "--dry-run", "B:"}, "--import", "csv", 'B', "in.csv", 0, true},
+      {{"--import", "csv", "--dry-run", "-"}, "--import", "csv", 'A', "-", 0, true},
+      {{"--import", "csv", "E", "d"}, "--import", "csv", 'D', "E", 0, false},
+      {{"--capacity", "50"}, "--capacity", "", 'A', "", 50, false},
+      {{"--capacity", "999", "E"}, "--capacity", "", 'E', "", 999, false},
+      {{"--find", "-jaws", "b"}, "--find", "", 'B', "-jaws", 0, false},
+      {{"--loans", "C"}, "--loans", "", 'C', "", 0, false},
+      {{"--check"}, "--check", "", 'A', "", 0, false},
+      {{"--backups"}, "--backups", "", 'A', "", 0, false},
       {{"--restore", "MOVIES-20261224T080312.123Z.TPK", "b"},
-       Tool::restore,
+       "--restore",
+       "",
        'B',
        "MOVIES-20261224T080312.123Z.TPK",
        0,
@@ -101,11 +105,13 @@ TEST(CommandLine, TheToolsAndTheirArguments) {
   for (const auto& c : cases) {
     const CommandLine line = readCommandLine(c.words);
     ASSERT_EQ(line.kind, Kind::tool) << joined(c.words) << " " << line.problem;
-    EXPECT_EQ(line.request.tool, c.tool) << joined(c.words);
+    ASSERT_NE(line.request.tool, nullptr) << joined(c.words);
+    EXPECT_EQ(line.request.tool->option, c.tool) << joined(c.words);
+    EXPECT_EQ(line.request.format, c.format) << joined(c.words);
     EXPECT_EQ(line.request.drive, c.drive) << joined(c.words);
     EXPECT_EQ(line.request.argument, c.argument) << joined(c.words);
     EXPECT_EQ(line.request.capacity, c.capacity) << joined(c.words);
-    EXPECT_EQ(line.request.dryRun, c.dryRun) << joined(c.words);
+    EXPECT_EQ(line.request.dryRun(), c.dryRun) << joined(c.words);
   }
 }
 

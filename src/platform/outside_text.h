@@ -1,0 +1,19 @@
+// Text from outside the program (a file's contents, a file name, an argument,
+// an environment value) as a message may quote it: every character that a
+// terminal would act on, and every byte that is not UTF-8 text, is written as
+// an escape, so a message can neither move the cursor, set the window title
+// nor print a NUL byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marqueon {
+
+// The text with C0 controls and DEL as \xNN (\x1b, \x7f), the C1 controls
+// U+0080 to U+009F as \uNNNN (\u0085), a backslash as \\, and every byte that
+// does not start a well-formed UTF-8 character (RFC 3629: no overlong form,
+// no surrogate, nothing past U+10FFFF) as \xNN. Everything else is unchanged.
+std::string printableText(std::string_view text);
+
+}  // namespace marqueon

@@ -1,0 +1,31 @@
+#include "tools/export_formats.h"
+
+#include <algorithm>
+#include <array>
+
+namespace marqueon {
+
+// The writers, each in its tools/export_NAME.cpp.
+void writeCsv(const MovieLibrary& library, std::ostream& out);
+void writeJson(const MovieLibrary& library, std::ostream& out);
+
+namespace {
+
+constexpr std::array<ExportFormat, 2> kFormats = {{
+    {"csv", "comma-separated values (RFC 4180)", writeCsv},
+    {"json", "a JSON list of objects", writeJson},
+}};
+
+}  // namespace
+
+std::span<const ExportFormat> exportFormats() {
+  return kFormats;
+}
+
+const ExportFormat* findExportFormat(std::string_view name) {
+  const auto found = std::find_if(kFormats.begin(), kFormats.end(),
+                                  [&](const ExportFormat& format) { return format.name == name; });
+  return found == kFormats.end() ? nullptr : &*found;
+}
+
+}  // namespace marqueon

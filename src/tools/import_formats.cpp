@@ -1,0 +1,35 @@
+#include "tools/import_formats.h"
+
+#include <algorithm>
+#include <array>
+
+namespace marqueon {
+
+// The readers, each in its tools/import_NAME.cpp.
+ImportTable readCsvImport(std::string_view bytes);
+
+namespace {
+
+// The CSV of the largest collection, 999 movies with every field full and
+// quoted, is under half of a MiB; reading stops one byte past it, so a wrong
+// file (a disk image, /dev/zero) is refused without filling the memory.
+constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
+
+constexpr std::array<ImportFormat, 1> kFormats = {{
+    {"csv", "comma-separated values", "a CSV file", kLargestCsv,
+     "is larger than 1 MiB, more than the CSV of any collection; nothing added", readCsvImport},
+}};
+
+}  // namespace
+
+std::span<const ImportFormat> importFormats() {
+  return kFormats;
+}
+
+const ImportFormat* findImportFormat(std::string_view name) {
+  const auto found = std::find_if(kFormats.begin(), kFormats.end(),
+                                  [&](const ImportFormat& format) { return format.name == name; });
+  return found == kFormats.end() ? nullptr : &*found;
+}
+
+}  // namespace marqueon

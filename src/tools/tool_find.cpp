@@ -1,0 +1,28 @@
+// --find TEXT: every movie with the text in any field, ignoring case.
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "platform/code_page_437.h"
+#include "tools/collection_tools.h"
+#include "tools/tool_support.h"
+
+namespace marqueon {
+
+int runFind(const ToolRequest& request, ToolMachine& machine) {
+  const MovieLibrary library = loadCollection(machine.drives, request.drive);
+  // A text with a character the code page lacks is in no record.
+  const std::optional<std::string> text = utf8ToCp437Exactly(request.argument);
+  if (!text) return kToolDone;
+  const std::string wanted = folded(*text);
+  for (int position = 1; position <= library.totalCount(); ++position) {
+    const auto fields = storedFields(library.at(position));
+    const bool found = std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
+      return folded(field).find(wanted) != std::string::npos;
+    });
+    if (found) machine.out << movieLine(fields) << '\n';
+  }
+  return kToolDone;
+}
+
+}  // namespace marqueon

@@ -1,0 +1,81 @@
+#include "tools/tool_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace marqueon {
+
+// The run functions, each in its tools/tool_NAME.cpp.
+int runExport(const ToolRequest& request, ToolMachine& machine);
+int runImport(const ToolRequest& request, ToolMachine& machine);
+int runCapacity(const ToolRequest& request, ToolMachine& machine);
+int runFind(const ToolRequest& request, ToolMachine& machine);
+int runLoans(const ToolRequest& request, ToolMachine& machine);
+int runCheck(const ToolRequest& request, ToolMachine& machine);
+int runBackups(const ToolRequest& request, ToolMachine& machine);
+int runRestore(const ToolRequest& request, ToolMachine& machine);
+
+namespace {
+
+constexpr std::array<ToolFlag, 1> kImportFlags = {{{"--dry-run", ""}}};
+
+constexpr std::array<ToolEntry, 8> kTools = {{
+    {"--export",
+     ToolArgument::exportFormat,
+     "",
+     "",
+     {},
+     "every movie on standard output, in UTF-8",
+     runExport},
+    {"--import", ToolArgument::importFormat, "FILE", "the file to read", kImportFlags,
+     "adds the rows of FILE (header: tape,title,\n"
+     "rating,run_time,category,on_loan_to); FILE -\n"
+     "is standard input; --dry-run writes nothing",
+     runImport},
+    {"--capacity",
+     ToolArgument::number,
+     "N",
+     "",
+     {},
+     "sets the capacity (50 to 999) in MTOT.MAX",
+     runCapacity,
+     50,
+     999},
+    {"--find",
+     ToolArgument::text,
+     "TEXT",
+     "the text to look for",
+     {},
+     "the movies with TEXT in any field, any case",
+     runFind},
+    {"--loans", ToolArgument::none, "", "", {}, "the movies on loan, with the borrower", runLoans},
+    {"--check",
+     ToolArgument::none,
+     "",
+     "",
+     {},
+     "duplicate tape numbers and titles, odd records",
+     runCheck},
+    {"--backups", ToolArgument::none, "", "", {}, "the backups kept of MOVIES.TPK", runBackups},
+    {"--restore",
+     ToolArgument::text,
+     "NAME",
+     "the name of a backup (tpk320 --backups lists them)",
+     {},
+     "puts the backup NAME back as MOVIES.TPK",
+     runRestore},
+}};
+
+}  // namespace
+
+std::span<const ToolEntry> toolTable() {
+  return kTools;
+}
+
+const ToolEntry* findTool(std::string_view option) {
+  const auto found = std::find_if(kTools.begin(), kTools.end(),
+                                  [&](const ToolEntry& tool) { return tool.option == option; });
+  return found == kTools.end() ? nullptr : &*found;
+}
+
+}  // namespace marqueon
