@@ -22,6 +22,7 @@
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
+#include "platform/outside_text.h"
 #include "platform/platform.h"
 #include "platform/printer_devices.h"
 #include "platform/settings.h"
@@ -72,7 +73,8 @@ class BackupFailureAtEnd {
   BackupFailureAtEnd(const BackupFailureAtEnd&) = delete;
   BackupFailureAtEnd& operator=(const BackupFailureAtEnd&) = delete;
   ~BackupFailureAtEnd() {
-    if (backups_.failure()) std::cerr << "tpk320: " << *backups_.failure() << '\n';
+    if (backups_.failure())
+      std::cerr << "tpk320: " << marqueon::printableText(*backups_.failure()) << '\n';
   }
 
  private:
@@ -106,7 +108,7 @@ int runOnTheTerminal(const std::string& tail) {
   const BackupFailureAtEnd tellAtEnd(backups);
   // A run ended by a signal tells it after giving the terminal back.
   backups.onFailure([](const std::string& line) {
-    terminal_restore::setClosingNote("tpk320: " + line + "\n");
+    terminal_restore::setClosingNote("tpk320: " + printableText(line) + "\n");
   });
   BackedUpDrives drives(folders, backups, kCollectionFileName);
   std::unique_ptr<Printer> printer = makePrinter(settings);
@@ -135,13 +137,13 @@ int main(int argc, char** argv) {
       std::cout << kVersion;
       return flushedOutput(marqueon::kToolDone);
     case CommandLine::Kind::usageError:
-      std::cerr << line.problem << '\n';
+      std::cerr << marqueon::printableText(line.problem) << '\n';
       return marqueon::kUsageError;
     case CommandLine::Kind::tool:
       try {
         return runTool(line.request);
       } catch (const std::exception& error) {
-        std::cerr << "tpk320: " << error.what() << '\n';
+        std::cerr << "tpk320: " << marqueon::printableLines(error.what()) << '\n';
         return marqueon::kToolRefused;
       }
     case CommandLine::Kind::program:
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
     return runOnTheTerminal(commandTail(argc, argv));
   } catch (const std::exception& error) {
     // The terminal is given back by now (its destructor ran while unwinding).
-    std::cerr << "tpk320: " << error.what() << '\n';
+    std::cerr << "tpk320: " << marqueon::printableLines(error.what()) << '\n';
     return 1;
   }
 }

@@ -63,14 +63,21 @@ std::string printableText(std::string_view text) {
       out += "\\u00";
       out += kHex[value >> 4];
       out += kHex[value & 15];
-    } else if (value == '\\') {
-      out += "\\\\";
     } else {
       out.append(text.substr(0, length));
     }
     text.remove_prefix(length);
   }
   return out;
+}
+
+std::string printableLines(std::string_view text) {
+  std::string out;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    out += printableText(text.substr(0, end)) + '\n';
+    text.remove_prefix(end + 1);
+  }
+  return out + printableText(text);
 }
 
 }  // namespace marqueon

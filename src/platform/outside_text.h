@@ -11,9 +11,15 @@
 namespace marqueon {
 
 // The text with C0 controls and DEL as \xNN (\x1b, \x7f), the C1 controls
-// U+0080 to U+009F as \uNNNN (\u0085), a backslash as \\, and every byte that
-// does not start a well-formed UTF-8 character (RFC 3629: no overlong form,
-// no surrogate, nothing past U+10FFFF) as \xNN. Everything else is unchanged.
+// U+0080 to U+009F as \uNNNN (\u0085), and every byte that does not start a
+// well-formed UTF-8 character (RFC 3629: no overlong form, no surrogate,
+// nothing past U+10FFFF) as \xNN. Everything else is unchanged, so a text
+// made printable stays as it is when it is made printable again: a message
+// may quote a name through it and be passed through it whole at the end.
 std::string printableText(std::string_view text);
+
+// The same for a message of several lines: each line made printable, the line
+// feeds between them kept.
+std::string printableLines(std::string_view text);
 
 }  // namespace marqueon

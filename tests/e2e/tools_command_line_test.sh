@@ -57,6 +57,27 @@ for words in "--nonsense" "-x" "-A" "--export xml" "--capacity 20" "--import csv
   one_error_line "usage: tpk320"
   [[ ! -s $work/out ]] || fail "$words wrote to stdout"
 done
+# Text from outside quoted in a message can never act on the terminal: the
+# control characters and broken bytes of a file, a file name or a word are
+# escaped, and standard error holds no control byte but its line feeds.
+printable_stderr() {
+  ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/err" && [[ $(tr -d '\000' <"$work/err" | wc -c) == $(wc -c <"$work/err") ]] ||
+    fail "$1: stderr holds control bytes: $(od -c "$work/err" | head -5)"
+}
+printf 'tape,\033]0;PWNED\007\033[2J\033[31mtitle\r\n1,A\r\n' >"$work/e.csv"
+run 1 "$program" --import csv "$work/e.csv"
+printable_stderr "a hostile header"
+one_error_line 'unknown column "\x1b]0;PWNED\x07\x1b[2J\x1b[31mtitle"'
+printf '\xff\xfet\x00a\x00p\x00e\x00\r\x00\n\x00' >"$work/utf16.csv"
+run 1 "$program" --import csv "$work/utf16.csv"
+printable_stderr "a UTF-16 file"
+cp "$work/e.csv" "$work/name"$'\033[2J'".csv"
+run 1 "$program" --import csv "$work/name"$'\033[2J'".csv"
+printable_stderr "a hostile file name"
+grep -qF 'name\x1b[2J.csv' "$work/err" || fail "the file name is not shown escaped: $(cat -v "$work/err")"
+run 2 "$program" --find alien $'--\033]0;X\007'
+printable_stderr "a hostile option"
+
 run 0 "$program" -V
 [[ $(cat "$work/out") == "tpk320 (Marqueon) 3.20" ]] || fail "-V: $(cat "$work/out")"
 run 0 "$program" -h

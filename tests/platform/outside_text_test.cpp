@@ -19,7 +19,7 @@ TEST(OutsideText, ControlsAndBrokenBytesAreEscaped) {
       {std::string("t\0i", 3), "t\\x00i"},
       {"\x7f", "\\x7f"},
       {"\xc2\x85 \xc2\x9b", "\\u0085 \\u009b"},
-      {"C:\\DOS", "C:\\\\DOS"},
+      {"C:\\DOS", "C:\\DOS"},
       {"\xe9t\xe9", "\\xe9t\\xe9"},  // Latin-1
       {"A\xc0\xaf"
        "B",
@@ -30,7 +30,14 @@ TEST(OutsideText, ControlsAndBrokenBytesAreEscaped) {
       {"\xf0\x9f\x8e\xac", "\xf0\x9f\x8e\xac"},      // U+1F3AC
       {"\xe2\x96", "\\xe2\\x96"},                    // cut short
   };
-  for (const auto& c : cases) EXPECT_EQ(printableText(c.text), c.shown) << c.shown;
+  for (const auto& c : cases) {
+    EXPECT_EQ(printableText(c.text), c.shown) << c.shown;
+    EXPECT_EQ(printableText(c.shown), c.shown) << "made printable twice: " << c.shown;
+  }
+}
+
+TEST(OutsideText, AMessageOfSeveralLinesKeepsItsLineFeeds) {
+  EXPECT_EQ(printableLines("a \x1b[2J\nb\r\n"), "a \\x1b[2J\nb\\x0d\n");
 }
 
 }  // namespace
