@@ -53,14 +53,17 @@ marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
 
 // What was printed reached standard output whole, or the one line that says
 // it did not (a full disk under `--export csv > file`) and exit code 1: a
-// script must not take a cut-off export for a good one.
-int flushedOutput(int code) {
+// script must not take a cut-off export for a good one. Where the tool's work
+// is on the drive all the same (`written`), the line says so, so that a
+// script does not run an import twice.
+int flushedOutput(int code, const std::string& written = {}) {
   errno = 0;
   std::cout.flush();
   if (std::cout) return code;
   const int error = errno;
   std::cerr << "tpk320: standard output could not be written"
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+            << (written.empty() ? std::string() : "; " + written + " all the same") << '\n';
   return marqueon::kToolRefused;
 }
 
@@ -95,7 +98,8 @@ int runTool(const marqueon::ToolRequest& request) {
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
   const BackupFailureAtEnd tellAtEnd(backups);
-  return flushedOutput(marqueon::runTool(request, machine));
+  const int code = marqueon::runTool(request, machine);
+  return flushedOutput(code, machine.written);
 }
 
 int runOnTheTerminal(const std::string& tail) {

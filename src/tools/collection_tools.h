@@ -26,6 +26,10 @@ struct ToolMachine {
   std::istream& in;  // the CSV of "--import csv -"
   std::ostream& out;
   std::ostream& err;
+  // Set by a tool once its work is on the drive ("the import was written to
+  // drive A:"), so that a report that could not be printed still says the
+  // work is done and is not to be run again.
+  std::string written{};
 };
 
 // Runs the tool of the request (its row in tools/tool_table.h); returns its

@@ -17,7 +17,7 @@ constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
 
 constexpr std::array<ImportFormat, 1> kFormats = {{
     {"csv", "comma-separated values", "a CSV file", kLargestCsv,
-     "is larger than 1 MiB, more than the CSV of any collection; nothing added", readCsvImport},
+     "is larger than 1 MiB, more than the CSV of any 999 movies; nothing added", readCsvImport},
 }};
 
 }  // namespace

@@ -105,4 +105,20 @@ BuiltRecord buildRecord(const MovieFields& fields, int position) {
   return {std::move(record), ""};
 }
 
+std::string fillLoss(const MovieFields& fields, const MovieRecord& record) {
+  const MovieFields kept = exportedFields(record);
+  // The tape number is filled with "0" in front, and an empty title is given
+  // its number: both on purpose.
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    const std::string& given = fields[i];
+    if (kept[i] == given || given.size() <= kept[i].size() || !given.starts_with(kept[i])) {
+      continue;
+    }
+    return "the " + std::string(kFieldLabels[i]) + " \"" + given + "\" would lose its last \"" +
+           given.substr(kept[i].size()) +
+           "\": a record keeps that as the fill of the field's unused places";
+  }
+  return {};
+}
+
 }  // namespace marqueon

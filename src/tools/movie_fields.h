@@ -43,4 +43,10 @@ struct BuiltRecord {
 };
 BuiltRecord buildRecord(const MovieFields& fields, int position);
 
+// Where the record built from the fields cannot give one of them back: a
+// value that ends in its field's fill ("Mission -" in the title, "Ann." in
+// the on-loan name) loses that end, as the entry form's values do. Says which
+// field and what it loses; empty when every value comes back whole.
+std::string fillLoss(const MovieFields& fields, const MovieRecord& record);
+
 }  // namespace marqueon

@@ -20,6 +20,7 @@ int runCapacity(const ToolRequest& request, ToolMachine& machine) {
     throw Refusal{driveName(request.drive) + " " + kCapacityFileName +
                   " not written: " + describe(error)};
   }
+  machine.written = "the capacity was written to " + driveName(request.drive);
   machine.out << driveName(request.drive) << " capacity " << request.capacity;
   if (library.capacity > 0) machine.out << " (was " << library.capacity << ")";
   machine.out << ", " << library.totalCount() << " movies held\n";

@@ -13,7 +13,8 @@ namespace marqueon {
 
 namespace {
 
-// The list never holds more than 999 records, whatever MTOT.MAX says.
+// The add command takes the list to 999 records at most, whatever MTOT.MAX
+// says; an import adds as the add command does.
 constexpr int kRecordLimit = 999;
 
 // Which field each column of the header fills.
@@ -59,6 +60,7 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
   MovieLibrary library = loadCollection(machine.drives, request.drive);
   const int held = library.totalCount();
   std::vector<std::string> added;
+  std::vector<std::string> warnings;  // a dry run's rows that the import would refuse
   for (const ImportRow& importRow : table.rows) {
     const std::vector<std::string>& cells = importRow.cells;
     const std::string row = name + " row " + std::to_string(importRow.number) + ": ";
@@ -72,12 +74,25 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
     MovieFields fields;
     for (std::size_t c = 0; c < cells.size(); ++c) fields[columnField[c]] = cells[c];
     const int position = library.totalCount() + 1;
-    if (position > library.capacity || position > kRecordLimit) {
+    if (position > kRecordLimit) {
+      // The add command's own limit, whatever MTOT.MAX allows.
+      throw Refusal{row + "more than " + std::to_string(kRecordLimit) +
+                    " movies: the program adds movies only while it holds fewer than " +
+                    std::to_string(kRecordLimit) + ", whatever MTOT.MAX says (capacity " +
+                    std::to_string(library.capacity) + ", " + std::to_string(held) +
+                    " movies held); nothing added"};
+    }
+    if (position > library.capacity) {
       throw Refusal{row + "the collection is full (capacity " + std::to_string(library.capacity) +
                     ", " + std::to_string(held) + " movies held); nothing added"};
     }
     BuiltRecord built = buildRecord(fields, position);
     if (!built.record) throw Refusal{row + built.refusal + "; nothing added"};
+    if (const std::string loss = fillLoss(fields, *built.record); !loss.empty()) {
+      if (!request.dryRun()) throw Refusal{row + printableText(loss) + "; nothing added"};
+      warnings.push_back(row + "warning: " + printableText(loss));
+      continue;
+    }
     added.push_back(movieLine(storedFields(*built.record)));
     library.append(std::move(*built.record));
   }
@@ -85,11 +100,15 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
   const std::string count = movieCount(added.size());
   if (request.dryRun()) {
     for (const std::string& line : added) machine.out << line << '\n';
+    for (const std::string& line : warnings) machine.out << line << '\n';
     machine.out << count << " would be added to " << driveName(request.drive) << " (" << held
                 << " held, capacity " << library.capacity << "); nothing written\n";
     return kToolDone;
   }
-  if (!added.empty()) saveCollection(machine.drives, request.drive, library);
+  if (!added.empty()) {
+    saveCollection(machine.drives, request.drive, library);
+    machine.written = "the import was written to " + driveName(request.drive);
+  }
   machine.out << count << " added to " << driveName(request.drive) << " (" << library.totalCount()
               << " held, capacity " << library.capacity << ")\n";
   return kToolDone;

@@ -46,6 +46,18 @@ for words in "--export csv" "--export json" "--find alien" "-V"; do
   one_error_line "tpk320: standard output could not be written: No space left on device"
 done
 
+# A report that could not be printed after the work was written says so, so
+# that a script does not run the import again.
+run 0 "$program" --capacity 50 C
+printf 'tape,title\r\n1,One\r\n' >"$work/one.csv"
+set +e
+"$program" --import csv "$work/one.csv" C </dev/null >/dev/full 2>"$work/err"
+code=$?
+set -e
+[[ $code == 1 ]] || fail "an import whose report hit a full disk exited $code"
+one_error_line "tpk320: standard output could not be written: No space left on device; the import was written to drive C: all the same"
+[[ $(head -c 4 "$work/data/C/MOVIES.TPK") == " 1 "* ]] || fail "the import was not written"
+
 # Into an empty drive through a pipe, and out again: the same file.
 run 0 "$program" --capacity 50 B
 "$program" --import csv - B <"$work/a.csv" >"$work/out" 2>"$work/err" || fail "import: $(cat "$work/err")"
