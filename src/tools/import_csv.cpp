@@ -5,7 +5,7 @@
 
 namespace marqueon {
 
-ImportTable readCsvImport(std::string_view bytes) {
+ImportTable readCsvImport(std::string_view bytes, const ImportOptions&) {
   CsvTable csv = readCsv(bytes);
   ImportTable table;
   if (!csv.error.empty()) {

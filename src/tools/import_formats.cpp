@@ -6,7 +6,7 @@
 namespace marqueon {
 
 // The readers, each in its tools/import_NAME.cpp.
-ImportTable readCsvImport(std::string_view bytes);
+ImportTable readCsvImport(std::string_view bytes, const ImportOptions& options);
 
 namespace {
 

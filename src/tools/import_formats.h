@@ -30,13 +30,19 @@ struct ImportTable {
   std::vector<std::string> problems;
 };
 
+// How the user asked the file to be read.
+struct ImportOptions {
+  // --separator: the CSV field separator, or 0 to find it from the header row.
+  char separator = 0;
+};
+
 struct ImportFormat {
   std::string_view name;      // "csv"
   std::string_view what;      // for --help
   std::string_view kind;      // the file in a message: "a CSV file"
   std::size_t largest;        // a longer file is refused unread
   std::string_view tooLarge;  // the refusal of a longer file, after its name
-  ImportTable (*read)(std::string_view bytes);
+  ImportTable (*read)(std::string_view bytes, const ImportOptions& options);
 };
 
 std::span<const ImportFormat> importFormats();
