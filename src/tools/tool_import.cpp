@@ -44,7 +44,8 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
   const ImportFormat& format = *findImportFormat(request.format);
   const std::string name = printableText(request.argument);
   const ImportTable table = format.read(
-      readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge));
+      readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),
+      ImportOptions{});
   if (!table.problems.empty()) {
     std::string lines;
     for (const std::string& problem : table.problems) {
