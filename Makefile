@@ -27,6 +27,7 @@ run: deps release
 	build/release/tpk320 $(ARGS)
 
 test: deps debug
+	@bash scripts/install-deps.sh --tests
 	ctest --preset debug
 
 killtest: deps debug
@@ -51,17 +52,31 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	@bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-install: release
+# The package step and the release build first, then the program, its manual
+# page, its completion for bash and zsh, and its copyright and changelog.
+# A system prefix such as /usr/local needs root: sudo make install.
+install: deps release
 	cmake --install build/release --prefix $(PREFIX)
 
 # Removes what `make install PREFIX=...` put there.
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/bin/tpk320 $(DESTDIR)$(PREFIX)/share/man/man1/tpk320.1
+	rm -f $(DESTDIR)$(PREFIX)/bin/tpk320 $(DESTDIR)$(PREFIX)/share/man/man1/tpk320.1 \
+	  $(DESTDIR)$(PREFIX)/share/man/man1/tpk320.1.gz \
+	  $(DESTDIR)$(PREFIX)/share/bash-completion/completions/tpk320 \
+	  $(DESTDIR)$(PREFIX)/share/zsh/site-functions/_tpk320 \
+	  $(DESTDIR)$(PREFIX)/share/zsh/vendor-completions/_tpk320 \
+	  $(DESTDIR)$(PREFIX)/share/lintian/overrides/marqueon \
+	  $(DESTDIR)$(PREFIX)/share/doc/marqueon/copyright \
+	  $(DESTDIR)$(PREFIX)/share/doc/marqueon/changelog.gz
+	rmdir $(DESTDIR)$(PREFIX)/share/doc/marqueon 2>/dev/null || true
 
-# A Debian package of the release build: build/package/marqueon_VERSION_ARCH.deb.
+# A Debian package of the release build: build/package/marqueon_VERSION_ARCH.deb,
+# its maintainer from DEBFULLNAME and DEBEMAIL.
 package: deps release
 	cpack --config build/release/CPackConfig.cmake -B build/package
 	@ls build/package/*.deb
+	@[ -n "$$DEBFULLNAME" ] && [ -n "$$DEBEMAIL" ] || echo "make package: DEBFULLNAME and" \
+	  "DEBEMAIL are not set, so the package names a placeholder maintainer (see README)" >&2
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and packaging need, or
-# the packages named as arguments, and only those that are missing; does
-# nothing when all are there. Without root and without sudo it names the
-# missing packages and the command to give an administrator.
+# Installs the Debian packages that building, testing and packaging need, with
+# --tests those that only the tests need, or the packages named as arguments,
+# and only those that are missing; does nothing when all are there. Without
+# root and without sudo it names the missing packages and the command to give
+# an administrator.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
-if [ $# -gt 0 ]; then packages=("$@"); fi
+# Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
+# package checker, hardening-check, the manual's lint, and zsh for its
+# completion.
+test_packages=(lintian devscripts mandoc zsh)
+if [ "${1:-}" = "--tests" ]; then
+  packages=("${test_packages[@]}")
+elif [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -575,7 +575,8 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
       struct stat created {};
       if (fstat(descriptor.get(), &created) == 0 &&
           (created.st_uid != owner->first || created.st_gid != owner->second)) {
-        (void)fchown(descriptor.get(), owner->first, owner->second);
+        // A refusal leaves the file the user's own, as said above.
+        [[maybe_unused]] const int refused = fchown(descriptor.get(), owner->first, owner->second);
       }
     }
     if (mode) (void)fchmod(descriptor.get(), *mode);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of the build under test: cpack makes a .deb that holds
-# the program in usr/bin and its manual page in usr/share/man/man1, and
-# nothing else. And the package step of the Makefile, run by a user who is
+# the program in usr/bin, its manual page in usr/share/man/man1, its
+# completion for bash and zsh, its copyright, changelog and lintian
+# overrides, and nothing else. And the package step of the Makefile, run by a user who is
 # not root and has no sudo, installs nothing: it names the missing packages
 # and the apt-get line to give an administrator.
 set -euo pipefail
@@ -16,7 +17,10 @@ debs=("$work"/package/*.deb)
 [[ ${#debs[@]} == 1 && -s ${debs[0]} ]] || fail "no .deb made: $(ls "$work/package")"
 [[ $(basename "${debs[0]}") == marqueon_3.20.0_*.deb ]] || fail "package named $(basename "${debs[0]}")"
 dpkg-deb -c "${debs[0]}" | awk '{print $6}' | grep -v '/$' | sort >"$work/contents"
-printf '%s\n' ./usr/bin/tpk320 ./usr/share/man/man1/tpk320.1 >"$work/expected"
+printf '%s\n' ./usr/bin/tpk320 ./usr/share/bash-completion/completions/tpk320 \
+  ./usr/share/doc/marqueon/changelog.gz ./usr/share/doc/marqueon/copyright \
+  ./usr/share/lintian/overrides/marqueon ./usr/share/man/man1/tpk320.1.gz \
+  ./usr/share/zsh/vendor-completions/_tpk320 >"$work/expected"
 diff "$work/expected" "$work/contents" >/dev/null || fail "the package holds: $(cat "$work/contents")"
 dpkg-deb -f "${debs[0]}" Package Depends >"$work/fields"
 grep -q '^Package: marqueon$' "$work/fields" || fail "fields: $(cat "$work/fields")"
