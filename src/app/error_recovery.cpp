@@ -6,6 +6,7 @@
 #include "app/numeric_prompt.h"
 #include "app/program.h"
 #include "library/library_files.h"
+#include "library/movie_library.h"
 #include "platform/key_texts.h"
 #include "platform/runtime_error.h"
 #include "session/title_screen.h"
@@ -111,7 +112,7 @@ int askCapacity(Console& console) {
     console.setCursor(12, 5);
     const int capacity =
         inputNumber(console, "How many Movie Titles do you expect to enter (50 - 999 Max.):");
-    if (capacity >= 50 && capacity <= 999) return capacity;
+    if (capacity >= 50 && capacity <= kRecordLimit) return capacity;
     console.playTone(500, 1);  // sounds whatever the sound setting
   }
 }

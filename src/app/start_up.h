@@ -12,8 +12,11 @@ class Program;
 // upper case, "AN" for an empty one, "N" appended to a single character.
 std::string normaliseParameter(std::string_view commandTail);
 
-// Steps 1 to 17 of the start: parameter, colours, title screen, recovery,
-// capacity and collection, then the main menu loop (which never returns).
+// The start of a run: reads the parameter (a drive outside A to E ends the
+// run with a notice), chooses the colours, draws the title screen with
+// "Select One:" hidden, installs the error recovery, loads MTOT.MAX and
+// MOVIES.TPK, shows "Select One:" and enters the main menu loop, which never
+// returns.
 void startUp(Program& program, std::string_view commandTail);
 
 }  // namespace marqueon

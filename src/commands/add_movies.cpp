@@ -17,9 +17,6 @@ namespace marqueon {
 
 namespace {
 
-// The list never holds more than 999 records, whatever MTOT.MAX says.
-constexpr int kRecordLimit = 1000;
-
 // The six texts typed for the movie under way; nothing carries over to the next.
 struct MovieEntry {
   std::string tapeNumber;
@@ -72,7 +69,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
   bool storedAny = false;
   for (;;) {
     countNewRecord(library);
-    if (library.totalCount() > library.capacity || library.totalCount() >= kRecordLimit) {
+    if (library.totalCount() > library.capacity || library.totalCount() > kRecordLimit) {
       // The list is full. Movies confirmed in this command are saved, as at
       // every other end of it, so quitting next loses none of them; a command
       // started at a full list stored nothing and saves nothing.

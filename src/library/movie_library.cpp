@@ -10,9 +10,9 @@ namespace marqueon {
 
 namespace {
 
-// The list never holds more than 999 records through the program's own
-// commands; a larger capacity in MTOT.MAX reserves no more than this ahead.
-constexpr int kRoomAhead = 1000;
+// A larger capacity in MTOT.MAX reserves no more than this ahead: the record
+// limit and the one place the add command counts past it before it refuses.
+constexpr int kRoomAhead = kRecordLimit + 1;
 
 }  // namespace
 

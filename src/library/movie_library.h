@@ -16,6 +16,10 @@
 
 namespace marqueon {
 
+// The most movies a list holds, whatever MTOT.MAX says: the add command takes
+// no movie past it and the first run accepts no larger capacity.
+inline constexpr int kRecordLimit = 999;
+
 class MovieLibrary {
  public:
   // Where a record is kept: its index in the block.

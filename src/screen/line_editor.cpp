@@ -90,7 +90,7 @@ EditKey classifyEditKey(const std::string& key) {
   // and 31 (cursor up and down on the screen, which a line input does not
   // do) and a bare code 0.
   if (code < 32 && !entersGlyph(key)) return action(EditAction::kRefuse);
-  return EditKey{EditAction::kEnter, code};
+  return EditKey{EditAction::kTypeCharacter, code};
 }
 
 LineEditor::LineEditor(LineConsole& console) : console_(console) {}
@@ -133,8 +133,8 @@ void LineEditor::handle(const EditKey& key) {
   }
   const std::size_t size = text_.size();
   switch (key.action) {
-    case EditAction::kEnter:
-      enter(key.character);
+    case EditAction::kTypeCharacter:
+      typeCharacter(key.character);
       break;
     case EditAction::kLeft:
       if (position_ > 0) --position_;
@@ -143,7 +143,7 @@ void LineEditor::handle(const EditKey& key) {
       if (position_ < size) {
         ++position_;
       } else {
-        enter(' ');
+        typeCharacter(' ');
       }
       break;
     case EditAction::kHome:
@@ -187,7 +187,7 @@ void LineEditor::handle(const EditKey& key) {
     case EditAction::kTab: {
       const std::size_t blanks = 8 - position_ % 8;
       for (std::size_t k = 0; k < blanks; ++k) {
-        if (!enter(' ')) break;
+        if (!typeCharacter(' ')) break;
       }
       break;
     }
@@ -206,7 +206,7 @@ void LineEditor::handle(const EditKey& key) {
   }
 }
 
-bool LineEditor::enter(std::uint8_t character) {
+bool LineEditor::typeCharacter(std::uint8_t character) {
   const char c = static_cast<char>(character);
   if (console_.insertMode()) {
     if (text_.size() >= kMaxLength) {

@@ -16,9 +16,9 @@ class LineConsole;
 
 // What a key does in the line editor.
 enum class EditAction {
-  kEnter,            // a character entered into the text
+  kTypeCharacter,    // a character typed: it goes into the text at the cursor
   kLeft,             // Left, Ctrl+]
-  kRight,            // Right, Ctrl+\ (at the end it enters a blank)
+  kRight,            // Right, Ctrl+\ (at the end it types a blank)
   kHome,             // Home, Ctrl+K
   kEnd,              // End, Ctrl+N
   kWordLeft,         // Ctrl+Left, Ctrl+B
@@ -37,7 +37,7 @@ enum class EditAction {
 
 struct EditKey {
   EditAction action = EditAction::kIgnore;
-  std::uint8_t character = 0;  // for kEnter
+  std::uint8_t character = 0;  // for kTypeCharacter
 };
 
 // How the editor reads a key text (one character, or code 0 and a scan code).
@@ -60,7 +60,9 @@ class LineEditor {
   };
 
   void handle(const EditKey& key);
-  bool enter(std::uint8_t character);
+  // Puts the character into the text at the cursor (inserted or written
+  // over, by the insert mode); false, with the bell, when the text is full.
+  bool typeCharacter(std::uint8_t character);
   void erase(std::size_t from, std::size_t count);
   void drawFrom(std::size_t from);
   void drawCell(std::size_t index, std::uint8_t character);
