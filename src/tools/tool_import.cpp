@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "library/movie_library.h"
 #include "platform/outside_text.h"
 #include "tools/collection_tools.h"
 #include "tools/import_formats.h"
@@ -12,10 +13,6 @@
 namespace marqueon {
 
 namespace {
-
-// The add command takes the list to 999 records at most, whatever MTOT.MAX
-// says; an import adds as the add command does.
-constexpr int kRecordLimit = 999;
 
 // Which field each column of the header fills.
 std::vector<std::size_t> headerFields(const std::string& name, const ImportRow& header) {
