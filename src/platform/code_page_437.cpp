@@ -91,8 +91,11 @@ namespace {
 constexpr char32_t kNotUtf8 = U'\uFFFD';
 
 // The character that starts at text[i]; i moves past it. Bytes that do not
-// make a well-formed character give kNotUtf8 when `strict`, else what their
-// bits say.
+// make a well-formed character (RFC 3629: no overlong form, no surrogate,
+// nothing past U+10FFFF) give kNotUtf8 when `strict`, else what their bits
+// say, except that a form no encoder makes (overlong, a surrogate, past
+// U+10FFFF) is never taken for the character it would spell: an overlong
+// "/" must not become a "/".
 char32_t decodeUtf8(std::string_view text, std::size_t& i, bool strict) {
   auto lead = static_cast<unsigned char>(text[i]);
   char32_t c = 0;
@@ -116,6 +119,10 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i, bool strict) {
     c = (c << 6) | (next & 0x3F);
   }
   i += length;
+  // The least value each length may carry; below it the form is overlong.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool encodable = c >= kLeast[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  if (!encodable) return kNotUtf8;
   return strict && !wellFormed ? kNotUtf8 : c;
 }
 

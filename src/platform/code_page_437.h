@@ -23,7 +23,8 @@ std::string utf8(char32_t character);
 
 // UTF-8 to code page 437 bytes when every character has a byte. Otherwise
 // nullopt, and *missing (when given) receives the first character that has
-// none, or U+FFFD where the text is not UTF-8. Control characters (U+0000 to
+// none, or U+FFFD where the text is not UTF-8 (RFC 3629: an overlong form,
+// a surrogate or a value past U+10FFFF is not UTF-8 either). Control characters (U+0000 to
 // U+001F, U+007F) have no byte: the code page shows glyphs in their places.
 std::optional<std::string> utf8ToCp437Exactly(std::string_view text, char32_t* missing = nullptr);
 
