@@ -46,25 +46,60 @@ void refuseByteOrderMark(std::string_view bytes, const char* name) {
   }
 }
 
-// A line feed without a carriage return before it means the lines end with LF
-// alone (a file converted for Unix): read by the CR LF rules the records would
-// run together or vanish into the count. The program never writes one, and a
-// record cannot hold one, as the entry form refuses control characters.
+// Lines ended by LF alone (a file converted for Unix) read by the CR LF rules
+// would run together or vanish into the count. Such a file is known by its
+// first line end or its last one being a line feed alone; a line feed inside
+// a record line of a file whose lines end with CR LF stays in the text, as
+// the reading rules say, and comes back unchanged at the next save.
 void refuseLoneLineFeeds(std::string_view bytes, const char* name) {
-  const std::size_t end = std::min(bytes.find(kEndOfFileByte), bytes.size());
-  const std::size_t lineFeed = [&] {
-    for (std::size_t p = bytes.find('\n'); p < end; p = bytes.find('\n', p + 1)) {
-      if (p == 0 || bytes[p - 1] != '\r') return p;
-    }
-    return std::string_view::npos;
-  }();
-  if (lineFeed == std::string_view::npos) return;
-  // Lines end at a carriage return, so the line is one more than those before it.
-  const auto line =
-      1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(lineFeed), '\r');
-  throw DamagedFile(name, static_cast<int>(line),
-                    "its lines end with a line feed alone, not CR LF; convert it with unix2dos "
-                    "(Debian package dos2unix)");
+  const std::string_view text = bytes.substr(0, std::min(bytes.find(kEndOfFileByte), bytes.size()));
+  const auto refuse = [&](std::size_t lineFeed, const char* which) {
+    // Lines end at a carriage return, so the line is one more than those before it.
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<long>(lineFeed), '\r');
+    throw DamagedFile(name, static_cast<int>(line),
+                      std::string(which) +
+                          " with a line feed alone, not CR LF; convert it with unix2dos "
+                          "(Debian package dos2unix)");
+  };
+  const std::size_t firstEnd = text.find_first_of("\r\n");
+  if (firstEnd != std::string_view::npos && text[firstEnd] == '\n') {
+    refuse(firstEnd, "its lines end");
+  }
+  if (text.ends_with('\n') && !text.ends_with("\r\n")) {
+    refuse(text.size() - 1, "its last line ends");
+  }
+}
+
+// A file that begins straight with its records has no count line: the number
+// rules would take the first record's tape number, or the whole line, for the
+// count, and the next save would lose that movie. A first line as long as a
+// record, or a count whose text holds letters ("005Alien", "many", "5OO"), is
+// no count line. Blanks, a sign, a fraction, an exponent, a comma, an empty
+// first line and a short rest after the number (" 2 X") are the number
+// rules' own and stay.
+void refuseMissingCountLine(std::string_view bytes) {
+  const std::size_t firstLineLength =
+      std::min({bytes.find('\r'), bytes.find(kEndOfFileByte), bytes.size()});
+  const auto isLetter = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A-Z, a-z and the accented letters of the code page (80h to A5h).
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= 0x80 && byte <= 0xA5);
+  };
+  bool noCount = firstLineLength >= static_cast<std::size_t>(MovieRecord::kLength);
+  if (!noCount) {
+    // The count's text as the number rules cut it, less the number they read.
+    const std::string_view line = bytes.substr(0, firstLineLength);
+    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+    const std::string_view text = line.substr(start, line.find_first_of(" ,", start) - start);
+    noCount = std::any_of(text.begin() + static_cast<long>(scanNumber(text).length), text.end(),
+                          isLetter);
+  }
+  if (noCount) {
+    throw DamagedFile(kCollectionFileName, 1,
+                      "it has no count line: its first line is not the number of movies");
+  }
 }
 
 [[noreturn]] void refuseTooLarge(int lineNumber) {
@@ -125,6 +160,7 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   std::string bytes = readBytes(files, kCollectionFileName);
   refuseByteOrderMark(bytes, kCollectionFileName);
   refuseLoneLineFeeds(bytes, kCollectionFileName);
+  refuseMissingCountLine(bytes);
   const bool cut = isCut(bytes);
   TextReader reader(std::move(bytes));
   // The count is read by the number rules, and whatever they leave on its

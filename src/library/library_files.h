@@ -29,8 +29,9 @@ struct DataFiles {
 
 // A data file that the program did not write and cannot load faithfully, so
 // that the next save would lose or change what it holds: a byte-order mark at
-// its start, lines ended by LF alone, a record line longer than 80 bytes or
-// carrying the deletion mark, more than 32767 records, a capacity below 1.
+// its start, lines ended by LF alone, no count line (the records begin at
+// once), a record line longer than 80 bytes or carrying the deletion mark,
+// more than 32767 records, a capacity below 1.
 // The load stops; the file is never written over.
 class DamagedFile : public ProgramError {
  public:

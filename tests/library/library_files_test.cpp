@@ -150,7 +150,7 @@ TEST_F(LibraryFiles, CollectionFileLoadingRules) {
       {"more lines than the count", " 1 \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
       {"fewer lines than the count", " 3 \r\n" + jaws + crlf, {jaws}},
       {"a negative count", " -2 \r\n" + jaws + crlf, {jaws}},
-      {"a count with letter O for zeros", " 5OO \r\n" + jaws + crlf + alien + crlf, {jaws, alien}},
+      {"a count with a fraction, a sign and an exponent", "+0.5E1\r\n" + jaws + crlf, {jaws}},
       {"five NUL bytes as the count", std::string(5, '\0') + crlf + jaws + crlf, {jaws}},
       {"a blank first line", crlf + jaws + crlf + alien + crlf, {jaws, alien}},
       {"a CR inside a record splits it",
@@ -177,6 +177,13 @@ TEST_F(LibraryFiles, CollectionFileLoadingRules) {
       {"an empty line alone is no record", " 1 \r\n\r\n", {}},
       {"a bare count of 0", "0", {}},
       {"lines ended by CR alone", "2\r" + jaws + "\r" + alien + "\r", {jaws, alien}},
+      // A line feed inside a record line of a CR LF file stays in the text.
+      {"a lone LF inside a record",
+       " 2 \r\nA\nB\r\n" + jaws + crlf,
+       {"A\nB" + std::string(77, '-'), jaws}},
+      {"a lone LF ending a record that is not the last",
+       " 2 \r\n007Jaws\n\r\n" + alien + crlf,
+       {"007Jaws\n" + std::string(72, '-'), alien}},
   };
   for (const auto& c : cases) {
     given("MOVIES.TPK", c.bytes);
@@ -212,7 +219,18 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
        1},
       {"LF alone, full records", " 2 \n" + jaws + "\n" + jaws + "\n", 1},
       {"LF alone, an empty collection", "0\n", 1},
-      {"a lone LF inside a record", " 2 \r\nA\nB\r\n" + jaws + "\r\n", 2},
+      {"LF alone after a count line ended by CR LF", " 2 \r\n005Alien\n006Brazil\n", 2},
+      {"CR LF lines after a count line ended by LF alone", " 1 \n" + jaws + "\r\n", 1},
+      // No count line: the file begins straight with its records.
+      {"a first record with a blank", jaws + "\r\n" + jaws + "\r\n", 1},
+      {"a first record with no blank", std::string(80, 'a') + "\r\n", 1},
+      {"a first record of 80 digits", std::string(80, '7') + "\r\n", 1},
+      {"a short first record", "005Alien Resurrection\r\n", 1},
+      {"a short first record ended by 1Ah", "007Jaws\x1A", 1},
+      {"a count of words", "many\r\n" + jaws + "\r\n", 1},
+      {"a count with letter O for zeros", " 5OO \r\n" + jaws + "\r\n", 1},
+      {"a count with an accented letter", "5\x82\r\n" + jaws + "\r\n", 1},
+      {"a count line of 80 blanks", std::string(80, ' ') + "\r\n" + jaws + "\r\n", 1},
       {"LF alone after CR LF lines", " 3 \r\n" + jaws + "\r\n" + jaws + "\n" + jaws + "\n", 3},
   };
   for (const auto& c : cases) {
