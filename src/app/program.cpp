@@ -54,6 +54,14 @@ int Program::run(std::string_view commandTail) {
                           ", another copy of the program.",
                       "Nothing was touched. The program ends.");
     code = 1;
+  } catch (const NameClash& clash) {
+    // Whichever of the two it read, the user might go on editing the other.
+    showEndingMessage(
+        session.console,
+        dataDrive + clash.first() + " and " + dataDrive + clash.second() +
+            " are both on the drive, names that differ only in case.",
+        "Neither was touched; keep one of them (in " + clash.folder() + "). The program ends.");
+    code = 1;
   } catch (const ForeignLink& link) {
     showEndingMessage(
         session.console,

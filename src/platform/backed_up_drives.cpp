@@ -35,6 +35,10 @@ class BackedUpFile final : public WritableFile {
         if (error.number() != kFileNotFound) {
           backups_.noteFailure(error.detail().empty() ? error.what() : error.detail());
         }
+      } catch (const ProgramError& error) {
+        // The old file became a link out of the folder, or got a twin in
+        // another case, since the save began: no backup, but the save goes on.
+        backups_.noteFailure(error.what());
       }
     }
     file_->close();

@@ -3,7 +3,8 @@
 // Every failure raises a RuntimeError: 53 file missing, 71 drive not ready
 // (a dangling link too), 70 no permission or read-only, 61 disk full or a
 // file-size limit, 72 I/O error. A file that is a link out of the drive's
-// folder raises ForeignLink, a drive that another process holds DriveInUse.
+// folder raises ForeignLink, a drive that another process holds DriveInUse,
+// a file whose name the drive holds twice in different cases NameClash.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +68,31 @@ class DriveInUse : public ProgramError {
   char drive_;
   std::string folder_;
   long holder_;
+};
+
+// Two files on the drive whose names differ only in case (MOVIES.TPK and
+// movies.tpk): the program would read one of them while the user may edit the
+// other. Found when a file is read, it ends the load as a damaged file does;
+// neither file was read or written. (A save that finds such a pair raises a
+// RuntimeError 70 instead, which the recovery offers to retry once one of the
+// two is gone.)
+class NameClash : public ProgramError {
+ public:
+  // The drive's folder and the two names, in byte order.
+  NameClash(std::string folder, std::string first, std::string second)
+      : ProgramError(folder + "/" + first + " and " + folder + "/" + second +
+                     " are both on the drive, names that differ only in case; keep one of them"),
+        folder_(std::move(folder)),
+        first_(std::move(first)),
+        second_(std::move(second)) {}
+  const std::string& folder() const { return folder_; }
+  const std::string& first() const { return first_; }
+  const std::string& second() const { return second_; }
+
+ private:
+  std::string folder_;
+  std::string first_;
+  std::string second_;
 };
 
 class Drives {

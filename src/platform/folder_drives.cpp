@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/leftover_files.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {
@@ -128,35 +129,41 @@ void checkName(std::string_view name) {
 
 // The name under which the folder holds NAME, matched without regard to
 // case; an exact match wins, then the first in byte order. nullopt when no
-// entry matches; the system's error when the folder cannot be listed.
-std::optional<std::string> findEntry(const fs::path& folder, std::string_view name, int& error) {
+// entry matches; the system's error when the folder cannot be listed. A
+// second entry that matches too goes to `other` (empty when there is none).
+std::optional<std::string> findEntry(const fs::path& folder, std::string_view name, int& error,
+                                     std::string& other) {
   error = 0;
+  other.clear();
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) {
     error = errno;
     return std::nullopt;
   }
-  std::optional<std::string> found;
-  errno = 0;
+  std::vector<std::string> matches;
   while (dirent* entry = readdir(directory)) {
-    std::string_view entryName(entry->d_name);
-    if (entryName == name) {
-      found = std::string(entryName);
-      break;
-    }
-    if (sameName(entryName, name) && (!found || entryName < *found)) {
-      found = std::string(entryName);
-    }
+    if (sameName(entry->d_name, name)) matches.emplace_back(entry->d_name);
   }
   closedir(directory);
+  if (matches.empty()) return std::nullopt;
+  std::sort(matches.begin(), matches.end());
+  const auto exact = std::find(matches.begin(), matches.end(), name);
+  const std::string found = exact != matches.end() ? *exact : matches.front();
+  if (matches.size() > 1) other = found == matches.front() ? matches[1] : matches.front();
   return found;
 }
 
 // Where NAME is to be read: the matching entry, or the name as given when the
-// folder may be searched but not listed.
+// folder may be searched but not listed. Two entries that match raise
+// NameClash, naming both in byte order.
 std::optional<fs::path> locate(const fs::path& folder, std::string_view name) {
   int error = 0;
-  std::optional<std::string> entry = findEntry(folder, name, error);
+  std::string other;
+  std::optional<std::string> entry = findEntry(folder, name, error, other);
+  if (entry && !other.empty()) {
+    const auto [first, second] = std::minmax(*entry, other);
+    throw NameClash(folder.string(), first, second);
+  }
   if (entry) return folder / *entry;
   if (error == EACCES) return folder / std::string(name);
   if (error != 0) raiseSystemError(error, folder);
@@ -208,15 +215,14 @@ std::string temporaryName(const std::string& target) {
   return "." + target + std::string(kTemporaryMarker) + suffix;
 }
 
-// Whether NAME is one that temporaryName(target) gives.
-bool isTemporaryName(std::string_view name, const std::string& target) {
-  const std::size_t head = 1 + target.size() + kTemporaryMarker.size();
-  if (name.size() != head + kTemporarySuffixLength) return false;
-  if (name[0] != '.' || name.substr(1, target.size()) != target ||
-      name.substr(1 + target.size(), kTemporaryMarker.size()) != kTemporaryMarker) {
-    return false;
-  }
-  return name.substr(head).find_first_not_of(kTemporaryDigits) == std::string_view::npos;
+// Whether NAME is one that temporaryName() gives for some file: the drive
+// holds the new files of both data files, in whatever case each is named.
+bool isTemporaryName(std::string_view name) {
+  const std::size_t tail = kTemporaryMarker.size() + kTemporarySuffixLength;
+  if (name.size() < 2 + tail || name[0] != '.') return false;
+  return name.substr(name.size() - tail, kTemporaryMarker.size()) == kTemporaryMarker &&
+         name.substr(name.size() - kTemporarySuffixLength).find_first_not_of(kTemporaryDigits) ==
+             std::string_view::npos;
 }
 
 // The path that a link names, as text for a message.
@@ -256,45 +262,6 @@ fs::path followWithinFolder(const fs::path& folder, const fs::path& path) {
     throw ForeignLink(path.string(), target->string());
   }
   return *target;
-}
-
-// Takes the lock that a file being written holds until it is put in place or
-// dropped; false when the file system keeps no locks.
-bool lockWhileWritten(int descriptor) {
-  while (flock(descriptor, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-// Removes the new files of TARGET that a save which never ended (the process
-// killed, the machine off) left in the folder. A file is stale only when no
-// one holds its lock: a save under way in another run of the program keeps
-// its own. Whatever cannot be checked or removed stays where it is.
-void removeStaleTemporaries(const fs::path& folder, const std::string& target) {
-  DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return;
-  std::vector<std::string> candidates;
-  while (dirent* entry = readdir(directory)) {
-    if (isTemporaryName(entry->d_name, target)) candidates.emplace_back(entry->d_name);
-  }
-  closedir(directory);
-  for (const std::string& name : candidates) {
-    const fs::path path = folder / name;
-    // Closed at the end of the pass, and with it the lock.
-    FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!descriptor) {
-      descriptor.reset(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    }
-    if (!descriptor) continue;
-    struct stat opened {};
-    struct stat named {};
-    if (fstat(descriptor.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
-        flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-      ::unlink(path.c_str());
-    }
-  }
 }
 
 // The process that holds the flock on the open file, as the kernel lists it
@@ -527,8 +494,12 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   // link inside the folder is followed), its permissions, owner and group; a
   // new file gets an upper-case name.
   int error = 0;
-  std::optional<std::string> entry = findEntry(folder, name, error);
+  std::string other;
+  std::optional<std::string> entry = findEntry(folder, name, error, other);
   if (error != 0 && error != EACCES) raiseSystemError(error, folder);
+  // Which of two names the user means is not for the save to guess; once one
+  // of them is gone the save can be tried again.
+  if (!other.empty()) failWith(kPermissionDenied, folder / *entry, "also named " + other);
   fs::path target;
   std::optional<mode_t> mode;
   std::optional<std::pair<uid_t, gid_t>> owner;
@@ -550,7 +521,11 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
 
   fs::path home = target.parent_path();
   std::string base = target.filename().string();
-  removeStaleTemporaries(home, base);
+  // The new files that saves cut off left behind (the process killed, the
+  // machine off), of this file and of the drive's other files, unless a save
+  // under way in another run of the program still holds one.
+  removeLeftovers(home, isTemporaryName);
+  if (home != folder) removeLeftovers(folder, isTemporaryName);
   for (int attempt = 0;; ++attempt) {
     fs::path temporary = home / temporaryName(base);
     FileDescriptor descriptor(

@@ -3,8 +3,10 @@
 // of its own (never created: while it is missing the drive is not ready).
 // A file is written as a hidden new file beside it
 // (".MOVIES.TPK.tpk320-new-" and 16 hex digits) that is renamed over it; the
-// next write of the same file removes such a new file that a killed run left
-// behind, unless a save under way still holds it. A file that is a link is
+// next write of any file on the drive removes every such new file that a
+// killed run left behind (of MOVIES.TPK and of MTOT.MAX alike), unless a save
+// under way still holds it. Two files whose names differ only in case are
+// refused: reading raises NameClash, writing a RuntimeError 70. A file that is a link is
 // followed only while it leads to a place inside its drive's folder.
 //
 // A drive is held for the whole run: before the first file of a drive is read

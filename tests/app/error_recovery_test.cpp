@@ -349,5 +349,24 @@ TEST(ForeignLink, ADataFileLinkedOutOfTheDriveFolderIsNamedAndNotFollowed) {
   EXPECT_EQ(readBytes(outside), "the user's own");
 }
 
+TEST(NameClash, TwoDataFilesWhoseNamesDifferOnlyInCaseEndTheStartNamingBoth) {
+  for (const char* other : {"movies.tpk", "Mtot.Max"}) {
+    Scenario s;
+    s.givenCollection(50, {recordOf("7", "Jaws")});
+    writeBytes(s.drive() / other, " 0 \r\n");
+    const std::vector<std::string> before = fileNames(s.drive());
+    s.terminal.type("31");  // would add a movie, were the program to go on
+    EXPECT_EQ(s.run(), 1) << other;
+    const std::string upper = std::string(other) == "movies.tpk" ? "MOVIES.TPK" : "MTOT.MAX";
+    std::string message = "A:" + upper + " and A:" + other +
+                          " are both on the drive, names that differ only in case.";
+    message.resize(80, ' ');
+    EXPECT_EQ(s.row(12), message) << other;
+    EXPECT_EQ(s.text(14, 1, 38), "Neither was touched; keep one of them ") << other;
+    EXPECT_EQ(fileNames(s.drive()), before) << other;
+    EXPECT_EQ(readBytes(s.drive() / other), " 0 \r\n") << other;
+  }
+}
+
 }  // namespace
 }  // namespace marqueon::testing

@@ -66,11 +66,43 @@ TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
 
   save(drives, 'A', "mtot.max", " 50 \r\n");
   EXPECT_EQ(fileNames(driveA()), (std::vector<std::string>{"MTOT.MAX", "movies.tpk"}));
+}
 
-  // Where both spellings exist, the exact one is the file.
-  writeBytes(driveA() / "MOVIES.TPK", "exact");
-  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", std::string::npos), "exact");
-  EXPECT_EQ(drives.readFile('a', "movies.tpk", std::string::npos), "new");
+TEST_F(FolderDrivesTest, TwoNamesThatDifferOnlyInCaseAreNeitherReadNorWritten) {
+  FolderDrives drives = drivesWith();
+  struct Case {
+    std::vector<std::string> present;  // in byte order
+    const char* asked;
+  } cases[] = {
+      {{"MOVIES.TPK", "movies.tpk"}, "MOVIES.TPK"},
+      {{"MOVIES.TPK", "movies.tpk"}, "movies.tpk"},
+      {{"Movies.Tpk", "movies.TPK"}, "MOVIES.TPK"},
+      {{"MTOT.MAX", "MTOT.max", "mtot.max"}, "MTOT.MAX"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(driveA());
+    for (const std::string& name : c.present) writeBytes(driveA() / name, name);
+    try {
+      drives.readFile('A', c.asked, std::string::npos);
+      ADD_FAILURE() << c.asked << ": read";
+    } catch (const NameClash& clash) {
+      EXPECT_EQ(clash.folder(), driveA().string()) << c.asked;
+      // The file it would have read and the other, in byte order.
+      EXPECT_EQ(clash.first(), c.present.front()) << c.asked;
+      EXPECT_EQ(clash.second(), c.present.size() == 3 ? "MTOT.max" : c.present[1]) << c.asked;
+      EXPECT_NE(std::string(clash.what()).find("differ only in case"), std::string::npos);
+    }
+    // A save refuses it as a permission the recovery can retry.
+    EXPECT_EQ(errorOf([&] { save(drives, 'A', c.asked, "new"); }), kPermissionDenied) << c.asked;
+    EXPECT_EQ(fileNames(driveA()), c.present) << c.asked << ": nothing written, nothing left";
+    for (const std::string& name : c.present) EXPECT_EQ(readBytes(driveA() / name), name);
+  }
+  // Once one of them is gone, the other is the file again.
+  fs::remove(driveA() / "MTOT.max");
+  fs::remove(driveA() / "mtot.max");
+  EXPECT_EQ(drives.readFile('A', "mtot.max", std::string::npos), "MTOT.MAX");
+  save(drives, 'A', "mtot.max", "new");
+  EXPECT_EQ(fileNames(driveA()), std::vector<std::string>{"MTOT.MAX"});
 }
 
 TEST_F(FolderDrivesTest, TheDriveFolderIsCreatedOnTheFirstWrite) {
@@ -144,14 +176,17 @@ TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnder
   writeBytes(driveA() / "MOVIES.TPK", "old");
   // What killed saves left (nobody holds them), beside files that only look
   // alike: a user's own backups among them.
-  writeBytes(driveA() / ".MOVIES.TPK.tpk320-new-0123456789abcdef", "old and half of n");
-  writeBytes(driveA() / ".MOVIES.TPK.tpk320-new-ffffffff00000000", "o");
+  // The save of one data file clears the leftovers of the other too (a
+  // killed change of the capacity, a file saved under another case).
+  const std::vector<std::string> stale = {
+      ".MOVIES.TPK.tpk320-new-0123456789abcdef", ".MOVIES.TPK.tpk320-new-ffffffff00000000",
+      ".MTOT.MAX.tpk320-new-0123456789abcdef", ".movies.tpk.tpk320-new-0123456789abcdef"};
+  for (const std::string& name : stale) writeBytes(driveA() / name, "old and half of n");
   const std::vector<std::string> others = {".MOVIES.TPK.MYBACKUP.new",
                                            ".MOVIES.TPK.K7Q2ZX0A.new",
                                            ".MOVIES.TPK.new",
                                            ".MOVIES.TPK.tpk320-new-0123456789ABCDEF",
                                            ".MOVIES.TPK.tpk320-new-01234",
-                                           ".MTOT.MAX.tpk320-new-0123456789abcdef",
                                            "MOVIES.TPK.tpk320-new-0123456789abcdef"};
   for (const std::string& name : others) writeBytes(driveA() / name, "keep");
   // A save under way (another run of the program) keeps its new file.
@@ -159,10 +194,9 @@ TEST_F(FolderDrivesTest, TheNextSaveRemovesTheNewFileOfASaveCutOffButNotOneUnder
   underWay->write("from the other run");
   std::vector<std::string> present = fileNames(driveA());
   EXPECT_EQ(present.size(), others.size() + 2) << "the stale files go at the open";
-  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.tpk320-new-0123456789abcdef"),
-            0);
-  EXPECT_EQ(std::count(present.begin(), present.end(), ".MOVIES.TPK.tpk320-new-ffffffff00000000"),
-            0);
+  for (const std::string& name : stale) {
+    EXPECT_EQ(std::count(present.begin(), present.end(), name), 0) << name;
+  }
 
   save(drives, 'A', "MOVIES.TPK", "new");
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), "new");

@@ -1,0 +1,51 @@
+#include "platform/leftover_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_descriptor.h"
+
+namespace marqueon {
+
+bool lockWhileWritten(int descriptor) {
+  while (flock(descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void removeLeftovers(const std::filesystem::path& folder,
+                     const std::function<bool(std::string_view name)>& isLeftover) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> candidates;
+  while (dirent* entry = readdir(directory)) {
+    if (isLeftover(entry->d_name)) candidates.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  for (const std::string& name : candidates) {
+    const std::filesystem::path path = folder / name;
+    // Closed at the end of the pass, and with it the lock.
+    FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!descriptor) {
+      descriptor.reset(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    }
+    if (!descriptor) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(descriptor.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+}  // namespace marqueon
