@@ -8,6 +8,7 @@
 
 #include "library/number_text.h"
 #include "library/text_reader.h"
+#include "platform/collection_backups.h"
 
 namespace marqueon {
 
@@ -21,6 +22,8 @@ constexpr int kMostRecords = 32767;
 constexpr std::size_t kLongestFile =
     (1 + static_cast<std::size_t>(kMostRecords)) * (MovieRecord::kLength + 2);
 constexpr std::size_t kReadLimit = kLongestFile + 1;
+// A backup is read as far as a collection file is.
+static_assert(kReadLimit == kBackupReadLimit);
 
 constexpr char kEndOfFileByte = '\x1A';
 

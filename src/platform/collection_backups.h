@@ -1,8 +1,12 @@
 // The backups of MOVIES.TPK, kept outside the drive folders: the file that a
 // save replaces is kept under STATE/backups/<drive letter>/ as
 // MOVIES-<UTC time>.TPK (MOVIES-20261224T080312.123Z.TPK), and only the newest
-// backups are kept. A backup that cannot be written never stops the save: the
-// failure is remembered for the end of the run.
+// backups are kept. The names sort in the order the backups were made: a
+// name that would not sort after the newest (a clock set back) moves on to
+// just after it, and the file's time says when the backup was made. Each
+// backup is written as a hidden new file (".MOVIES-...Z.TPK.new") that is
+// renamed into place; the next backup removes those that a killed run left. A backup that cannot be
+// written never stops the save: the failure is remembered for the end of the run.
 #pragma once
 
 #include <chrono>
@@ -17,9 +21,14 @@ namespace marqueon {
 
 inline constexpr int kBackupsKept = 20;
 
+// No backup is read further: the longest collection file the program loads
+// (a count line and 32767 records of 80 characters, each line with CR LF)
+// and one byte more, so that a longer one is known as too long.
+inline constexpr std::size_t kBackupReadLimit = (1 + std::size_t{32767}) * 82 + 1;
+
 struct BackupEntry {
   std::string name;  // the file name, as --restore takes it
-  std::string time;  // "2026-12-24 08:03:12 UTC"
+  std::string time;  // "2026-12-24 08:03:12 UTC": when it was made (its file's time)
 };
 
 class CollectionBackups {
@@ -40,13 +49,15 @@ class CollectionBackups {
   // run (the old file could not be read). The first failure is kept.
   void noteFailure(const std::string& what) noexcept;
 
-  // The backups of DRIVE, oldest first (none when the folder is missing). On
-  // a folder that cannot be listed raises a RuntimeError.
+  // The backups of DRIVE, oldest first (none when the folder is missing):
+  // the regular files bearing a backup's name, never a link, FIFO or device.
+  // On a folder that cannot be listed raises a RuntimeError.
   std::vector<BackupEntry> list(char drive) const;
 
-  // The content of the backup NAME (one of those list() gives). Raises a
-  // RuntimeError 53 when DRIVE holds no backup of that name.
-  std::string read(char drive, std::string_view name) const;
+  // The content of the backup NAME (one of those list() gives), as far as
+  // `limit` bytes. Raises a RuntimeError 53 when DRIVE holds no backup of that
+  // name (a FIFO or a device of that name is none, and is not waited for).
+  std::string read(char drive, std::string_view name, std::size_t limit = kBackupReadLimit) const;
 
   // Called with the first failure's line as soon as it happens, for a run
   // that may end before it can tell it (by a signal).

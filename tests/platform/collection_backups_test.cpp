@@ -1,12 +1,18 @@
 #include "platform/collection_backups.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/backed_up_drives.h"
+#include "platform/file_descriptor.h"
 #include "platform/folder_drives.h"
 #include "support/scenario.h"
 
@@ -118,6 +124,111 @@ TEST_F(BackupsTest, ABackupThatCannotBeWrittenNeverStopsTheSave) {
   nowhere.keep('A', "x");
   EXPECT_EQ(*nowhere.failure(),
             "no backup of MOVIES.TPK kept: no folder for the backups (XDG_STATE_HOME or HOME)");
+}
+
+TEST_F(BackupsTest, TheNamesKeepTheirOrderAndTheListingTellsWhenEachWasMade) {
+  backups.keep('A', "one");
+  const auto real = now;
+  now = std::chrono::system_clock::from_time_t(4'102'444'800);  // 2100-01-01, a clock far ahead
+  backups.keep('A', "two");
+  now = real + 1h;  // the clock put right
+  backups.keep('A', "three");
+  now += 1s;
+  backups.keep('A', "four");
+  const std::vector<BackupEntry> listed = backups.list('A');
+  std::vector<std::string> listing;
+  for (const BackupEntry& entry : listed) listing.push_back(entry.name + "  " + entry.time);
+  // Each name sorts after the one before; each time is when it was made.
+  EXPECT_EQ(listing, (std::vector<std::string>{
+                         "MOVIES-20270115T080000.250Z.TPK  2027-01-15 08:00:00 UTC",
+                         "MOVIES-21000101T000000.000Z.TPK  2100-01-01 00:00:00 UTC",
+                         "MOVIES-21000101T000000.001Z.TPK  2027-01-15 09:00:00 UTC",
+                         "MOVIES-21000101T000000.002Z.TPK  2027-01-15 09:00:01 UTC",
+                     }));
+  EXPECT_EQ(backups.read('A', listed.back().name), "four");
+  // Once the one from the future is gone, a name is the time it was made again.
+  std::filesystem::remove(folder() / listed[1].name);
+  std::filesystem::remove(folder() / listed[2].name);
+  std::filesystem::remove(folder() / listed[3].name);
+  now += 1s;
+  backups.keep('A', "five");
+  EXPECT_EQ(names().back(), "MOVIES-20270115T090002.250Z.TPK");
+}
+
+TEST_F(BackupsTest, EachBackupClearsTheNewFilesThatKilledBackupsLeft) {
+  backups.keep('A', "one");
+  // Left by runs killed while they wrote a backup (nobody holds them).
+  const std::vector<std::string> stale = {".MOVIES-20270115T075959.000Z.TPK.new",
+                                          ".MOVIES-20270115T080000.250Z.TPK.new"};
+  for (const std::string& name : stale) writeBytes(folder() / name, "half a");
+  // Files that only look alike, and the new file of a backup under way in
+  // another run (it holds its lock), stay.
+  const std::vector<std::string> others = {
+      ".MOVIES-20270115T075959.000Z.TPK.old", ".MOVIES-2027-01-15.TPK.new",
+      "MOVIES-20270115T075959.000Z.TPK.new", ".MOVIES-20270115T075959.000Z.TPK.new.keep",
+      "notes.txt"};
+  for (const std::string& name : others) writeBytes(folder() / name, "keep");
+  const std::string underWay = ".MOVIES-20270115T080000.999Z.TPK.new";
+  writeBytes(folder() / underWay, "under way");
+  const FileDescriptor held(open((folder() / underWay).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
+
+  now += 1s;
+  backups.keep('A', "two");
+  std::vector<std::string> expected = others;
+  expected.push_back(underWay);
+  expected.push_back("MOVIES-20270115T080000.250Z.TPK");
+  expected.push_back("MOVIES-20270115T080001.250Z.TPK");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fileNames(folder()), expected);
+  for (const std::string& name : others) EXPECT_EQ(readBytes(folder() / name), "keep") << name;
+  EXPECT_FALSE(backups.failure());
+}
+
+TEST_F(BackupsTest, OnlyRegularFilesAreBackupsAndNoneIsReadPastTheLongestCollection) {
+  backups.keep('A', "one");
+  now += 1s;
+  backups.keep('A', "two");
+  // A FIFO bearing the newest name, a device and a link (to a decoy) under
+  // backups' names: none is waited for, read, listed or removed.
+  const std::filesystem::path fifo = folder() / "MOVIES-20270115T090000.000Z.TPK";
+  const std::filesystem::path device = folder() / "MOVIES-20270115T080000.500Z.TPK";
+  const std::filesystem::path link = folder() / "MOVIES-20270115T080000.750Z.TPK";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", device);
+  writeBytes(temporary.path() / "decoy", "decoy");
+  std::filesystem::create_symlink(temporary.path() / "decoy", link);
+  EXPECT_EQ(names(), (std::vector<std::string>{"MOVIES-20270115T080000.250Z.TPK",
+                                               "MOVIES-20270115T080001.250Z.TPK"}));
+  for (const auto& path : {fifo, device, link}) {
+    try {
+      backups.read('A', path.filename().string());
+      ADD_FAILURE() << path << ": read";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.number(), kFileNotFound) << path;
+    }
+  }
+  // The saves go on beside them, and the rotation leaves them alone.
+  CollectionBackups two(
+      state().string(), [this] { return now; }, 2);
+  for (const char* content : {"three", "four", "five"}) {
+    now += 1s;
+    two.keep('A', content);
+  }
+  EXPECT_FALSE(two.failure());
+  // Named by their own time: what is no backup is no newest name either.
+  EXPECT_EQ(names(), (std::vector<std::string>{"MOVIES-20270115T080003.250Z.TPK",
+                                               "MOVIES-20270115T080004.250Z.TPK"}));
+  EXPECT_EQ(backups.read('A', names().back()), "five");
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(device));
+  EXPECT_EQ(readBytes(temporary.path() / "decoy"), "decoy");
+
+  // A huge file under a backup's name is read only as far as the longest
+  // collection the program loads and one byte more.
+  const std::string huge = names().front();
+  std::filesystem::resize_file(folder() / huge, std::uintmax_t{1} << 30);
+  EXPECT_EQ(backups.read('A', huge).size(), kBackupReadLimit);
 }
 
 }  // namespace

@@ -290,6 +290,10 @@ TEST_F(ToolsOnAFixture, BackupsAreKeptListedAndRestored) {
 
   // A damaged backup is listed as such and never restored.
   writeBytes(backupFolder() / "MOVIES-20270115T090000.000Z.TPK", " 1 \n" + std::string(90, 'x'));
+  // Made at the time its name says (the listing shows the file's time).
+  std::filesystem::last_write_time(
+      backupFolder() / "MOVIES-20270115T090000.000Z.TPK",
+      std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(1'800'003'600)));
   ASSERT_EQ(run({"--backups"}), kToolDone);
   EXPECT_NE(out.str().find("MOVIES-20270115T090000.000Z.TPK  2027-01-15 09:00:00 UTC  damaged: "),
             std::string::npos)
