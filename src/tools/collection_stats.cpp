@@ -34,6 +34,10 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string_view trimmedEnd(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -65,13 +69,21 @@ class GroupCounter {
   std::vector<GroupCount> groups_;
 };
 
+// The groups of more than one movie, named by the key field of the first and
+// listing the other field of each.
 std::vector<Duplicate> duplicatesOf(const std::map<std::string, std::vector<int>>& groups,
-                                    const MovieLibrary& library, std::size_t shownField) {
+                                    const MovieLibrary& library, std::size_t keyField,
+                                    std::size_t otherField) {
   std::vector<Duplicate> duplicates;
   for (const auto& [key, positions] : groups) {
     if (positions.size() < 2) continue;
-    duplicates.push_back(
-        {cp437ToUtf8(storedFields(library.at(positions.front()))[shownField]), positions});
+    Duplicate duplicate;
+    for (int position : positions) {
+      const auto fields = storedFields(library.at(position));
+      if (duplicate.movies.empty()) duplicate.key = cp437ToUtf8(trimmedEnd(fields[keyField]));
+      duplicate.movies.push_back({position, cp437ToUtf8(trimmedEnd(fields[otherField]))});
+    }
+    duplicates.push_back(std::move(duplicate));
   }
   return duplicates;
 }
@@ -180,8 +192,8 @@ CollectionStats computeStats(const MovieLibrary& library) {
     ++stats.tapeNumbersFree;
   }
 
-  stats.duplicateTapeNumbers = duplicatesOf(tapes, library, 0);
-  stats.duplicateTitles = duplicatesOf(titles, library, 1);
+  stats.duplicateTapeNumbers = duplicatesOf(tapes, library, 0, 1);
+  stats.duplicateTitles = duplicatesOf(titles, library, 1, 0);
   return stats;
 }
 

@@ -32,9 +32,13 @@ struct TapeGap {
 // Movies that share a tape number or a title, as --check finds them: the
 // tape number as stored (blank ones left out), the title ignoring case and
 // trailing blanks (movies without one left out).
+struct DuplicateMovie {
+  int position = 0;   // in the list
+  std::string other;  // UTF-8: its title for a tape number, its tape number for a title
+};
 struct Duplicate {
-  std::string key;             // UTF-8: the tape number, or the first movie's title
-  std::vector<int> positions;  // list positions, ascending
+  std::string key;                     // UTF-8: the tape number, or the first movie's title
+  std::vector<DuplicateMovie> movies;  // by position, ascending
 };
 
 struct CollectionStats {

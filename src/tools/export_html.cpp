@@ -38,6 +38,7 @@ svg.chart rect { fill: var(--bar); }
 dl.figures { display: grid; grid-template-columns: max-content auto; gap: .2em 1.2em; }
 dl.figures dt { font-weight: 600; }
 dl.figures dd { margin: 0; }
+dl.figures ul { margin: .2em 0 0; padding-left: 1.2em; }
 .controls { margin: 1.2em 0 .6em; display: flex; gap: 1em; align-items: baseline; }
 .controls input { font: inherit; padding: .2em .4em; min-width: 18em; }
 table { border-collapse: collapse; width: 100%; }
@@ -158,10 +159,8 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 std::string duplicateText(const Duplicate& duplicate, std::string_view before,
                           std::string_view after) {
-  std::vector<std::string> positions;
-  for (int position : duplicate.positions) positions.push_back(std::to_string(position));
   return std::string(before) + duplicate.key + std::string(after) + ": movies " +
-         joined(positions, ", ");
+         joined(duplicateMovies(duplicate), ", ");
 }
 
 void writeFigures(const CollectionStats& stats, std::ostream& out) {
@@ -171,16 +170,18 @@ void writeFigures(const CollectionStats& stats, std::ostream& out) {
   std::string tapes = tapeNumbersSummary(stats);
   if (!stats.gaps.empty()) tapes += "; free: " + joined(gapTexts(stats), ", ");
   writeFigure("Tape numbers", tapes, out);
-  std::vector<std::string> duplicates;
-  for (const Duplicate& d : stats.duplicateTapeNumbers) {
-    duplicates.push_back(duplicateText(d, "tape number ", ""));
+  out << "<dt>Duplicates</dt><dd>" << htmlEscaped(duplicatesSummary(stats));
+  if (!stats.duplicateTapeNumbers.empty() || !stats.duplicateTitles.empty()) {
+    out << "<ul>\n";
+    for (const Duplicate& d : stats.duplicateTapeNumbers) {
+      out << "<li>" << htmlEscaped(duplicateText(d, "tape number ", "")) << "</li>\n";
+    }
+    for (const Duplicate& d : stats.duplicateTitles) {
+      out << "<li>" << htmlEscaped(duplicateText(d, "title \"", "\"")) << "</li>\n";
+    }
+    out << "</ul>";
   }
-  for (const Duplicate& d : stats.duplicateTitles) {
-    duplicates.push_back(duplicateText(d, "title \"", "\""));
-  }
-  std::string summary = duplicatesSummary(stats);
-  if (!duplicates.empty()) summary += "; " + joined(duplicates, "; ");
-  writeFigure("Duplicates", summary, out);
+  out << "</dd>\n";
   out << "</dl>\n";
 }
 

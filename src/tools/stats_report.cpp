@@ -72,10 +72,8 @@ void printWrapped(const std::string& lead, const std::vector<std::string>& items
 void printDuplicates(const std::vector<Duplicate>& duplicates, std::string_view before,
                      std::string_view after, std::ostream& out) {
   for (const Duplicate& duplicate : duplicates) {
-    std::vector<std::string> movies;
-    for (int position : duplicate.positions) movies.push_back(std::to_string(position));
     printWrapped("  " + std::string(before) + duplicate.key + std::string(after) + ": movies ",
-                 movies, 4, out);
+                 duplicateMovies(duplicate), 4, out);
   }
 }
 
@@ -109,14 +107,16 @@ void printJsonGroups(const char* key, const std::vector<GroupCount>& groups, int
   out << (groups.empty() ? "],\n" : "\n  ],\n");
 }
 
-void printJsonDuplicates(const char* key, const char* field,
+void printJsonDuplicates(const char* key, const char* field, const char* otherField,
                          const std::vector<Duplicate>& duplicates, bool last, std::ostream& out) {
   out << "    " << jsonString(key) << ": [";
   for (std::size_t i = 0; i < duplicates.size(); ++i) {
     out << (i == 0 ? "\n      " : ",\n      ") << "{" << jsonString(field) << ": "
         << jsonString(duplicates[i].key) << ", \"movies\": [";
-    for (std::size_t p = 0; p < duplicates[i].positions.size(); ++p) {
-      out << (p == 0 ? "" : ", ") << duplicates[i].positions[p];
+    for (std::size_t m = 0; m < duplicates[i].movies.size(); ++m) {
+      const DuplicateMovie& movie = duplicates[i].movies[m];
+      out << (m == 0 ? "" : ", ") << "{\"position\": " << movie.position << ", "
+          << jsonString(otherField) << ": " << jsonString(movie.other) << "}";
     }
     out << "]}";
   }
@@ -186,6 +186,14 @@ std::vector<std::string> gapTexts(const CollectionStats& stats) {
   return texts;
 }
 
+std::vector<std::string> duplicateMovies(const Duplicate& duplicate) {
+  std::vector<std::string> texts;
+  for (const DuplicateMovie& movie : duplicate.movies) {
+    texts.push_back(std::to_string(movie.position) + " (" + movie.other + ")");
+  }
+  return texts;
+}
+
 std::string duplicatesSummary(const CollectionStats& stats) {
   return plural(static_cast<long>(stats.duplicateTapeNumbers.size()), "tape number",
                 "tape numbers") +
@@ -233,8 +241,8 @@ void printStatsJson(const CollectionStats& stats, char drive, std::ostream& out)
     out << (i == 0 ? "" : ", ") << "[" << stats.gaps[i].from << ", " << stats.gaps[i].to << "]";
   }
   out << "]},\n  \"duplicates\": {\n";
-  printJsonDuplicates("tape_numbers", "tape", stats.duplicateTapeNumbers, false, out);
-  printJsonDuplicates("titles", "title", stats.duplicateTitles, true, out);
+  printJsonDuplicates("tape_numbers", "tape", "title", stats.duplicateTapeNumbers, false, out);
+  printJsonDuplicates("titles", "title", "tape", stats.duplicateTitles, true, out);
   out << "  }\n}\n";
 }
 

@@ -26,7 +26,9 @@ std::string runTimesSummary(const CollectionStats& stats);        // "312 read: 
 std::string runTimesNotRead(const CollectionStats& stats);        // "12 unreadable, 88 not given"
 std::string tapeNumbersSummary(const CollectionStats& stats);     // "398 used, highest 450, ..."
 std::vector<std::string> gapTexts(const CollectionStats& stats);  // "4-7", "12"
-std::string duplicatesSummary(const CollectionStats& stats);      // "2 tape numbers, 1 title"
+// "4 (Jaws)", "5 (Café)": the movies of a duplicate with their other field.
+std::vector<std::string> duplicateMovies(const Duplicate& duplicate);
+std::string duplicatesSummary(const CollectionStats& stats);  // "2 tape numbers, 1 title"
 // "(none)" for the group of movies without a category or rating.
 std::string groupName(const std::string& name);
 

@@ -5,22 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/known_collection.h"
 #include "support/scenario.h"
 
 namespace marqueon {
 namespace {
 
+using testing::knownCollection;
+using testing::libraryOf;
 using testing::recordOf;
-
-MovieLibrary libraryOf(const std::vector<std::string>& records, int capacity = 50) {
-  MovieLibrary library;
-  library.sizeFor(capacity);
-  for (std::string text : records) {
-    text.resize(MovieRecord::kLength, '-');
-    library.append(MovieRecord(text));
-  }
-  return library;
-}
 
 std::string groupsText(const std::vector<GroupCount>& groups) {
   std::string text;
@@ -42,7 +35,9 @@ std::string duplicatesText(const std::vector<Duplicate>& duplicates) {
   std::string text;
   for (const Duplicate& duplicate : duplicates) {
     text += "[" + duplicate.key + ":";
-    for (int position : duplicate.positions) text += " " + std::to_string(position);
+    for (const DuplicateMovie& movie : duplicate.movies) {
+      text += " " + std::to_string(movie.position) + "(" + movie.other + ")";
+    }
     text += "]";
   }
   return text;
@@ -79,18 +74,7 @@ TEST(CollectionStats, RunTimesReadAsDurationsOfEachForm) {
 }
 
 TEST(CollectionStats, CountsEveryFigureOfAKnownCollection) {
-  const std::string dashes(40, '-');
-  const MovieLibrary library = libraryOf({
-      recordOf("1", "Jaws", "PG", "2:04", "Horror", "Mary"),
-      recordOf("2", "Alien", "R", "1:57", "horror "),
-      recordOf("5", "Casablanca", "PG", "102", "Drama", "mary"),
-      recordOf("9", "JAWS ", "", "1:3", " HORROR", "Tom"),
-      recordOf("9", "Caf\x82", "pg", "abc", "Drama"),
-      recordOf("A12", "Heat", "R", "", ""),
-      // As an edit leaves it: the blank patterns of the run time and the
-      // loan field, blank tape number.
-      "   " + dashes + "R---9:--Drama-------" + "-.............." + "--",
-  });
+  const MovieLibrary library = libraryOf(knownCollection());
   const CollectionStats stats = computeStats(library);
   EXPECT_EQ(stats.movies, 7);
   EXPECT_EQ(stats.capacity, 50);
@@ -112,8 +96,8 @@ TEST(CollectionStats, CountsEveryFigureOfAKnownCollection) {
   EXPECT_EQ(stats.tapeNumbersOther, 2);  // "A12" and the blank one
   // As --check finds them: the blank tape number is no duplicate; titles
   // ignore case and trailing blanks, and show as the first movie spells it.
-  EXPECT_EQ(duplicatesText(stats.duplicateTapeNumbers), "[009: 4 5]");
-  EXPECT_EQ(duplicatesText(stats.duplicateTitles), "[Jaws: 1 4]");
+  EXPECT_EQ(duplicatesText(stats.duplicateTapeNumbers), "[009: 4(JAWS) 5(Café)]");
+  EXPECT_EQ(duplicatesText(stats.duplicateTitles), "[Jaws: 1(001) 4(009)]");
 }
 
 TEST(CollectionStats, CodePage437NamesAndTheirCapitalsAreOneGroup) {
@@ -132,7 +116,7 @@ TEST(CollectionStats, CodePage437NamesAndTheirCapitalsAreOneGroup) {
                                                    "rger")});
   const CollectionStats stats = computeStats(library);
   EXPECT_EQ(groupsText(stats.categories), "[ 2][Comédie 2]");
-  EXPECT_EQ(duplicatesText(stats.duplicateTitles), "[Ärger: 3 4]");
+  EXPECT_EQ(duplicatesText(stats.duplicateTitles), "[Ärger: 3(003) 4(004)]");
 }
 
 TEST(CollectionStats, AnEmptyCollectionHasNoFigures) {
@@ -186,8 +170,8 @@ TEST(CollectionStats, TheLargestCollectionThatLoads) {
   EXPECT_TRUE(stats.gaps.empty());
   ASSERT_EQ(stats.duplicateTapeNumbers.size(), 1000u);
   EXPECT_EQ(stats.duplicateTapeNumbers[0].key, "000");
-  EXPECT_EQ(stats.duplicateTapeNumbers[0].positions.size(), 33u);
-  EXPECT_EQ(stats.duplicateTapeNumbers[999].positions.size(), 32u);
+  EXPECT_EQ(stats.duplicateTapeNumbers[0].movies.size(), 33u);
+  EXPECT_EQ(stats.duplicateTapeNumbers[999].movies.size(), 32u);
   EXPECT_TRUE(stats.duplicateTitles.empty());
 }
 
