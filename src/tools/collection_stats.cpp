@@ -8,25 +8,11 @@
 
 #include "platform/code_page_437.h"
 #include "tools/movie_fields.h"
+#include "tools/tool_support.h"
 
 namespace marqueon {
 
 namespace {
-
-// Until the tools share one: case folding as --find does.
-std::string folded(std::string_view text) {
-  static constexpr std::pair<unsigned char, unsigned char> kPairs[] = {
-      {0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
-      {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (auto [capital, small] : kPairs) {
-      if (static_cast<unsigned char>(c) == capital) c = static_cast<char>(small);
-    }
-  }
-  return out;
-}
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');

@@ -8,12 +8,14 @@ namespace marqueon {
 // The writers, each in its tools/export_NAME.cpp.
 void writeCsv(const MovieLibrary& library, std::ostream& out);
 void writeJson(const MovieLibrary& library, std::ostream& out);
+void writeHtml(const MovieLibrary& library, std::ostream& out);
 
 namespace {
 
-constexpr std::array<ExportFormat, 2> kFormats = {{
+constexpr std::array<ExportFormat, 3> kFormats = {{
     {"csv", "comma-separated values (RFC 4180)", writeCsv},
     {"json", "a JSON list of objects", writeJson},
+    {"html", "a catalogue page with charts, to open or print", writeHtml},
 }};
 
 }  // namespace

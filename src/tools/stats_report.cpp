@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/json_text.h"
+
 namespace marqueon {
 
 namespace {
@@ -75,25 +77,6 @@ void printDuplicates(const std::vector<Duplicate>& duplicates, std::string_view 
     printWrapped("  " + std::string(before) + duplicate.key + std::string(after) + ": movies ",
                  duplicateMovies(duplicate), 4, out);
   }
-}
-
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 void printJsonGroups(const char* key, const std::vector<GroupCount>& groups, int movies,

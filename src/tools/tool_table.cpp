@@ -12,14 +12,16 @@ int runCapacity(const ToolRequest& request, ToolMachine& machine);
 int runFind(const ToolRequest& request, ToolMachine& machine);
 int runLoans(const ToolRequest& request, ToolMachine& machine);
 int runCheck(const ToolRequest& request, ToolMachine& machine);
+int runStats(const ToolRequest& request, ToolMachine& machine);
 int runBackups(const ToolRequest& request, ToolMachine& machine);
 int runRestore(const ToolRequest& request, ToolMachine& machine);
 
 namespace {
 
 constexpr std::array<ToolFlag, 1> kImportFlags = {{{"--dry-run", ""}}};
+constexpr std::array<ToolFlag, 1> kStatsFlags = {{{"--json", ""}}};
 
-constexpr std::array<ToolEntry, 8> kTools = {{
+constexpr std::array<ToolEntry, 9> kTools = {{
     {"--export",
      ToolArgument::exportFormat,
      "",
@@ -56,6 +58,11 @@ constexpr std::array<ToolEntry, 8> kTools = {{
      {},
      "duplicate tape numbers and titles, odd records",
      runCheck},
+    {"--stats", ToolArgument::none, "", "", kStatsFlags,
+     "the collection at a glance: categories,\n"
+     "ratings, loans, run times, tape numbers,\n"
+     "duplicates; --json for scripts",
+     runStats},
     {"--backups", ToolArgument::none, "", "", {}, "the backups kept of MOVIES.TPK", runBackups},
     {"--restore",
      ToolArgument::text,
