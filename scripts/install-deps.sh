@@ -9,8 +9,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
-# completion.
-test_packages=(lintian devscripts mandoc zsh)
+# completion; chromium to open, click and print the catalogue page headless,
+# and poppler-utils to read its printout back as text.
+test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The catalogue page of --export html in a real browser (headless chromium):
+# every movie is a row, a sort asked for in the address clicks its heading and
+# orders the rows, a filter hides the rows without its text, the charts carry
+# the figures that --stats --json prints, a hostile title stays text and runs
+# nothing, and the printout holds every movie on pages that repeat the
+# heading row and show no controls. Without chromium or pdftotext the test
+# says so and is skipped (exit 77), never passed.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+browser=$(command -v chromium || true)
+if [[ -z $browser ]] || ! command -v pdftotext >/dev/null; then
+  echo "SKIPPED: needs chromium and pdftotext (Debian packages chromium, poppler-utils;" \
+    "make test installs them)"
+  exit 77
+fi
+e2e_begin tools-html-page "$1"
+export MARQUEON_DATA="$work/data" MARQUEON_SOUND=silent
+
+# chromium ARG...: the browser, headless, on a fresh profile, no network of its
+# own; the sandbox is left out only for root, where it cannot start.
+chromium_run() {
+  local sandbox=()
+  [[ $(id -u) != 0 ]] || sandbox=(--no-sandbox)
+  rm -rf "$work/profile"
+  timeout 90 "$browser" --headless "${sandbox[@]}" --disable-gpu --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/profile" "$@" 2>>"$work/browser.log"
+}
+
+# dashed TEXT WIDTH: the ASCII text filled with "-" to the width.
+dashed() {
+  local text=$1
+  while ((${#text} < $2)); do text+=-; done
+  printf %s "$text"
+}
+
+# 60 movies "Film 101" to "Film 160", their numbers shuffled against their
+# tapes, in three categories and two ratings; then a hostile title and code
+# page 437 letters (12 bytes).
+records=()
+categories=(Drama Comedy Horror)
+ratings=(PG R)
+for ((i = 1; i <= 60; i++)); do
+  records+=("$(printf %03d "$i")$(dashed "Film $((100 + (i * 37) % 61))" 40)$(dashed "${ratings[i % 2]}" 4)1:30${categories[i % 3]}")
+done
+records+=("061<script>document.title='hacked'</script>")
+records+=("062$(printf 'Caf\x82 \x9A\x84\xA5 \xB0\xB1\xB2')$(dashed "" 28)")
+catalogue A 100 "${records[@]}"
+
+"$program" --export html </dev/null >"$work/page.html" 2>"$work/err" || fail "export: $(cat "$work/err")"
+"$program" --stats --json </dev/null >"$work/stats.json" || fail "--stats --json failed"
+
+# Sorted by title through the address, as a click on the heading sorts it.
+chromium_run --dump-dom "file://$work/page.html?sort=title" >"$work/dom.html"
+[[ -s $work/dom.html ]] || fail "no page came back: $(tail -5 "$work/browser.log")"
+grep -q '<title>Movie catalogue</title>' "$work/dom.html" || fail "a hostile title ran as script"
+# A sort moves the rows, so they no longer stand one on a line.
+rows=$(grep -o '<tr><td' "$work/dom.html" | wc -l)
+[[ $rows == 62 ]] || fail "$rows rows, not 62"
+grep -qF '<td>&lt;script&gt;document.title=' "$work/dom.html" || fail "the hostile title is not text"
+grep -qF '<td>Café ÜäÑ ░▒▓</td>' "$work/dom.html" || fail "code page 437 letters: $(grep -o "<td>Caf[^<]*" "$work/dom.html")"
+grep -qF 'aria-sort="ascending">Title</th>' "$work/dom.html" || fail "the title heading was not clicked"
+grep -o '<td>Film [0-9]*</td>' "$work/dom.html" | sed 's/<[^>]*>//g' >"$work/order"
+sort "$work/order" | cmp -s - "$work/order" || fail "not in title order: $(head -5 "$work/order" | tr '\n' ' ')"
+[[ $(wc -l <"$work/order") == 60 ]] || fail "the films are not all there"
+
+# Clicked twice: the other way round; by tape number, highest first.
+chromium_run --dump-dom "file://$work/page.html?sort=tape&order=descending" >"$work/dom.html"
+grep -o '<td class="tape">[0-9]*</td>' "$work/dom.html" | sed 's/<[^>]*>//g' >"$work/order"
+[[ $(head -1 "$work/order") == 062 && $(tail -1 "$work/order") == 001 ]] || fail "tape order"
+sort -r "$work/order" | cmp -s - "$work/order" || fail "not in descending tape order"
+
+# The filter: only the rows holding its text, and the count says so.
+chromium_run --dump-dom "file://$work/page.html?filter=film%2011" >"$work/dom.html"
+grep -qF '10 of 62 movies shown' "$work/dom.html" || fail "filter count: $(grep -o '[0-9]* of [0-9]* movies shown' "$work/dom.html")"
+hidden=$(grep -o '<tr hidden=""><td' "$work/dom.html" | wc -l)
+[[ $hidden == 52 ]] || fail "$hidden rows hidden by the filter, not 52"
+
+# The charts carry the figures of --stats --json: every group's count and share.
+groups=$(grep -o '"movies": [0-9]*, "percent": [0-9.]*' "$work/stats.json" |
+  sed 's/"movies": \([0-9]*\), "percent": \([0-9.]*\)/\1 (\2%)/')
+[[ -n $groups ]] || fail "no groups in the JSON: $(cat "$work/stats.json")"
+while read -r figure; do
+  grep -qF ">$figure</text>" "$work/dom.html" || fail "the chart lacks $figure"
+done <<<"$groups"
+grep -qF '>20 (32.3%)</text>' "$work/dom.html" || fail "the chart of 20 of 62 movies"
+
+# A picture of the page.
+chromium_run --window-size=1000,1300 --screenshot="$work/page.png" "file://$work/page.html" \
+  >/dev/null
+[[ $(head -c 8 "$work/page.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "no PNG screenshot"
+
+# Printed: every movie in the text of the pages, the heading row on every page
+# of the table, no filter box.
+chromium_run --no-pdf-header-footer --print-to-pdf="$work/page.pdf" "file://$work/page.html" \
+  >/dev/null
+pdftotext -layout "$work/page.pdf" "$work/page.txt"
+for ((n = 101; n <= 160; n++)); do
+  grep -q "Film $n" "$work/page.txt" || fail "Film $n is not in the printout"
+done
+grep -qF "<script>document.title=" "$work/page.txt" || fail "the hostile title is not printed as text"
+grep -qF "Café ÜäÑ ░▒▓" "$work/page.txt" || fail "code page 437 letters are not printed"
+! grep -q "Filter\|movies shown" "$work/page.txt" || fail "the controls were printed"
+pages=$(($(tr -dc '\f' <"$work/page.txt" | wc -c)))
+((pages >= 3)) || fail "only $pages pages"
+# The first page holds the figures; each page of the table begins with its headings.
+page=0
+while IFS= read -r -d $'\f' text; do
+  page=$((page + 1))
+  ((page == 1)) && continue
+  grep -q "Tape *Title *Rating *Run time *Category *On loan to" <<<"$text" ||
+    fail "page $page has no heading row"
+done <"$work/page.txt"
+echo "ok: $rows rows, sorted, filtered, charts, $pages printed pages"
