@@ -6,7 +6,7 @@
 # an administrator.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
+packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,

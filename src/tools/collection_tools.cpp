@@ -15,8 +15,8 @@ int runTool(const ToolRequest& request, ToolMachine& machine) {
     // Whatever of the refusal came from outside (a file's bytes, a name) can
     // neither move the cursor nor change the terminal.
     machine.err << "tpk320: " << printableLines(refusal.message) << '\n';
+    return refusal.code;
   }
-  return kToolRefused;
 }
 
 }  // namespace marqueon

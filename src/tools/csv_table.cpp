@@ -22,12 +22,37 @@ std::string csvRow(const std::vector<std::string>& fields) {
   return row;
 }
 
-CsvTable readCsv(std::string_view text) {
+namespace {
+
+// The separator of the header row (the text's first row): the one of comma,
+// semicolon and tab found most often outside quotes; a comma where none is.
+char headerSeparator(std::string_view text) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\r' || c == '\n') break;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+}  // namespace
+
+CsvTable readCsv(std::string_view text, char separator) {
   CsvTable table;
   int line = 1;
   std::size_t i = 0;
   // A byte-order mark that some spreadsheets put first is no part of the header.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+  if (separator == 0) separator = headerSeparator(text.substr(i));
+  // A row ends with CR LF, LF alone or CR alone.
+  const auto atLineEnd = [&](std::size_t at) { return text[at] == '\n' || text[at] == '\r'; };
   while (i < text.size()) {
     CsvRow row;
     row.line = line;
@@ -50,30 +75,29 @@ CsvTable readCsv(std::string_view text) {
             ++i;
             break;
           }
-          if (text[i] == '\n') ++line;
+          if (text[i] == '\n' ||
+              (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+          }
           field += text[i++];
         }
-        if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-            !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+        if (i < text.size() && text[i] != separator && !atLineEnd(i)) {
           table.error = "row " + std::to_string(table.rows.size() + 1) +
                         ": text after the closing quote of a field";
           return table;
         }
       } else {
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-               !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-          field += text[i++];
-        }
+        while (i < text.size() && text[i] != separator && !atLineEnd(i)) field += text[i++];
       }
       row.fields.push_back(std::move(field));
-      if (i < text.size() && text[i] == ',') {
+      if (i < text.size() && text[i] == separator) {
         ++i;
         continue;
       }
       break;
     }
     if (i < text.size()) {
-      i += text[i] == '\r' ? 2 : 1;
+      i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
       ++line;
     }
     table.rows.push_back(std::move(row));

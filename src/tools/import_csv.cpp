@@ -5,8 +5,8 @@
 
 namespace marqueon {
 
-ImportTable readCsvImport(std::string_view bytes, const ImportOptions&) {
-  CsvTable csv = readCsv(bytes);
+ImportTable readCsvImport(std::string_view bytes, const ImportOptions& options) {
+  CsvTable csv = readCsv(bytes, options.separator);
   ImportTable table;
   if (!csv.error.empty()) {
     table.problems.push_back(std::move(csv.error));

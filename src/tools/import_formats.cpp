@@ -7,6 +7,7 @@ namespace marqueon {
 
 // The readers, each in its tools/import_NAME.cpp.
 ImportTable readCsvImport(std::string_view bytes, const ImportOptions& options);
+ImportTable readJsonImport(std::string_view bytes, const ImportOptions& options);
 
 namespace {
 
@@ -15,9 +16,15 @@ namespace {
 // file (a disk image, /dev/zero) is refused without filling the memory.
 constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
 
-constexpr std::array<ImportFormat, 1> kFormats = {{
+// The JSON that --export json writes of 999 movies with every field full is
+// under half of this.
+constexpr std::size_t kLargestJson = std::size_t{1} << 20;
+
+constexpr std::array<ImportFormat, 2> kFormats = {{
     {"csv", "comma-separated values", "a CSV file", kLargestCsv,
      "is larger than 1 MiB, more than the CSV of any 999 movies; nothing added", readCsvImport},
+    {"json", "the list of objects that --export json writes", "a JSON file", kLargestJson,
+     "is larger than 1 MiB, more than the JSON of any 999 movies; nothing added", readJsonImport},
 }};
 
 }  // namespace

@@ -24,6 +24,7 @@ struct ImportRow {
 // else each problem names its place ("row 3: ...", "C7: ...") and nothing is
 // imported.
 struct ImportTable {
+  std::string rowWord = "row";  // how a message names a row: "row 3", "movie 3"
   bool hasHeader = false;
   ImportRow header;  // the column names, when hasHeader
   std::vector<ImportRow> rows;

@@ -20,6 +20,7 @@ namespace marqueon {
 // "tpk320: " and the line end). Thrown by a tool, caught by runTool.
 struct Refusal {
   std::string message;
+  int code = kToolRefused;  // kUsageError where the words given cannot go together
 };
 
 // "drive A:".

@@ -18,7 +18,8 @@ int runRestore(const ToolRequest& request, ToolMachine& machine);
 
 namespace {
 
-constexpr std::array<ToolFlag, 1> kImportFlags = {{{"--dry-run", ""}}};
+constexpr std::array<ToolFlag, 4> kImportFlags = {
+    {{"--replace", ""}, {"--update", ""}, {"--dry-run", ""}, {"--separator", "C"}}};
 constexpr std::array<ToolFlag, 1> kStatsFlags = {{{"--json", ""}}};
 
 constexpr std::array<ToolEntry, 9> kTools = {{
@@ -32,7 +33,12 @@ constexpr std::array<ToolEntry, 9> kTools = {{
     {"--import", ToolArgument::importFormat, "FILE", "the file to read", kImportFlags,
      "adds the rows of FILE (header: tape,title,\n"
      "rating,run_time,category,on_loan_to); FILE -\n"
-     "is standard input; --dry-run writes nothing",
+     "is standard input; --replace: the file becomes\n"
+     "the whole collection; --update: changes the\n"
+     "movies it matches by tape number (and title),\n"
+     "adds the rest; --dry-run shows what would\n"
+     "change and writes nothing; --separator , ; or\n"
+     "tab (else found from the header row)",
      runImport},
     {"--capacity",
      ToolArgument::number,

@@ -64,7 +64,9 @@ TEST_F(ToolsOnAFixture, ExportImportExportIsARoundTrip) {
   ASSERT_EQ(run({"--capacity", "50", "B"}), kToolDone) << err.str();
   ASSERT_EQ(run({"--import", "csv", (temporary.path() / "movies.csv").string(), "B"}), kToolDone)
       << err.str();
-  EXPECT_EQ(out.str(), "5 movies added to drive B: (5 held, capacity 50)\n");
+  EXPECT_EQ(out.str(),
+            "duplicate title \"Jaws\": movies 1 (007), 5 (201)\n"
+            "5 movies added to drive B: (5 held, capacity 50)\n");
   ASSERT_EQ(run({"--export", "csv", "B"}), kToolDone);
   EXPECT_EQ(out.str(), exported);
 
@@ -142,6 +144,8 @@ TEST_F(ToolsOnAFixture, AnImportThatDoesNotFitIsRefusedWholeWithItsRow) {
   EXPECT_EQ(out.str(),
             "001  A\n"
             "002  B                                         PG\n"
+            "duplicate tape number 001: movies 1 (Filler), 2 (Filler), 3 (Filler), 4 (Filler), "
+            "5 (Filler) and 44 more\n"
             "2 movies would be added to drive A: (48 held, capacity 50); nothing written\n");
   EXPECT_EQ(file("MOVIES.TPK"), before);
   EXPECT_EQ(heldDrives, "") << "a dry run writes nothing, so it holds no drive";

@@ -48,7 +48,7 @@ TEST(CommandLine, OptionsAndUsageErrors) {
       {{"--export", "csv", "A", "B"}, Kind::usageError},
       {{"--export", "csv", "--dry-run"}, Kind::usageError},
       {{"--import", "csv"}, Kind::usageError},
-      {{"--import", "json", "movies.json"}, Kind::usageError},
+      {{"--import", "xml", "movies.xml"}, Kind::usageError},
       {{"--capacity"}, Kind::usageError},
       {{"--capacity", "49"}, Kind::usageError},
       {{"--capacity", "1000"}, Kind::usageError},
@@ -116,9 +116,10 @@ TEST(CommandLine, TheToolsAndTheirArguments) {
 }
 
 TEST(CommandLine, TheHelpListsEveryTool) {
-  for (const char* tool : {"--export csv|json", "--import csv FILE", "--dry-run", "--capacity N",
-                           "--find TEXT", "--loans", "--check", "--backups", "--restore NAME",
-                           "-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
+  for (const char* tool :
+       {"--export csv|json", "--import csv|json FILE", "--dry-run", "--replace", "--update",
+        "--capacity N", "--find TEXT", "--loans", "--check", "--backups", "--restore NAME",
+        "-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
     EXPECT_NE(helpText().find(tool), std::string_view::npos) << tool;
   }
 }

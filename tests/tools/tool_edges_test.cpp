@@ -67,7 +67,7 @@ TEST_F(ToolsTest, TheAddCommandsLimitIsToldAsItself) {
   writeBytes(drive() / "MTOT.MAX", numberLine(32767));
   writeBytes(drive() / "MOVIES.TPK", collectionFile({}));
   std::string csv = "tape,title\r\n";
-  for (int i = 1; i <= 1000; ++i) csv += std::to_string(i) + ",M" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 1000; ++i) csv += "1,M" + std::to_string(i) + "\r\n";
   writeBytes(temporary.path() / "big.csv", csv);
   const std::string name = (temporary.path() / "big.csv").string();
   EXPECT_EQ(run({"--import", "csv", name}), kToolRefused);
