@@ -37,15 +37,6 @@ namespace {
 
 constexpr std::string_view kVersion = "tpk320 (Marqueon) 3.20\n";
 
-std::string commandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
-
 marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
   return marqueon::CollectionBackups(settings.stateFolder,
                                      [] { return std::chrono::system_clock::now(); });
@@ -165,7 +156,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    return runOnTheTerminal(commandTail(argc, argv));
+    return runOnTheTerminal(line.parameter);
   } catch (const std::exception& error) {
     // The terminal is given back by now (its destructor ran while unwinding).
     std::cerr << "tpk320: " << marqueon::printableLines(error.what()) << '\n';

@@ -45,6 +45,7 @@ int Program::run(std::string_view commandTail) {
                       name + " is damaged at line " + std::to_string(damaged.lineNumber()) + ": " +
                           damaged.problem() + ".",
                       "The file was left as it is. The program ends.");
+    code = 1;  // an error it could not repair ended the program
   } catch (const DriveInUse& inUse) {
     // Two copies on one drive would each save over the other's movies.
     const std::string holder =

@@ -27,7 +27,8 @@ constexpr std::string_view kHelpStart =
     "Tools (no screen, no terminal needed; DRIVE is a letter A to E, default A):\n";
 
 constexpr std::string_view kHelpEnd =
-    "Exit codes: 0 done, 1 refused (or --check found something), 2 usage error.\n"
+    "Exit codes: 0 done, 1 refused (or --check found something, or --find\n"
+    "nothing), 2 usage error. \"--\" ends the options: tpk320 --find -- -Fi.\n"
     "\n"
     "Data files on the data drive: MTOT.MAX (the capacity, chosen on the first\n"
     "run) and MOVIES.TPK (the collection). Before a save replaces MOVIES.TPK the\n"
@@ -174,10 +175,16 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
   }
   std::size_t taken = 0;
   bool driveGiven = false;
+  bool optionsEnded = false;  // after "--", no word is a flag or an option
 
   for (std::size_t next = 1; next < words.size(); ++next) {
     const std::string& word = words[next];
-    if (const ToolFlag* flag = findFlag(tool, word)) {
+    if (word == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    const ToolFlag* flag = optionsEnded ? nullptr : findFlag(tool, word);
+    if (flag) {
       if (request.has(word)) return usageError(word + " given twice", synopsis);
       std::string value;
       if (!flag->value.empty()) {
@@ -191,7 +198,8 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
     }
     if (taken < wanted.size()) {
       const ToolArgument argument = wanted[taken];
-      if (argument == ToolArgument::optionalText && (driveLetter(word) || isOption(word))) {
+      if (argument == ToolArgument::optionalText &&
+          (driveLetter(word) || (!optionsEnded && isOption(word)))) {
         ++taken;  // no text given; the word is read again as a drive or an option
         --next;
         continue;
@@ -240,7 +248,7 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
       driveGiven = true;
       continue;
     }
-    if (drive || !isOption(word)) {
+    if (drive || optionsEnded || !isOption(word)) {
       return usageError(drive ? "more than one drive"
                               : "\"" + printableText(word) + "\" is no drive (a letter A to E)",
                         synopsis);
@@ -269,7 +277,14 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
 
 CommandLine readCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
-  if (words.empty() || !isOption(words[0])) return line;
+  if (words.empty() || !isOption(words[0]) || words[0] == "--") {
+    const std::size_t start = !words.empty() && words[0] == "--" ? 1 : 0;
+    for (std::size_t i = start; i < words.size(); ++i) {
+      if (i > start) line.parameter += ' ';
+      line.parameter += words[i];
+    }
+    return line;
+  }
   const std::string& first = words[0];
   constexpr std::string_view kProgramUsage = "tpk320 [PARAMETER], tpk320 --help for the tools";
   if (first == "--help" || first == "-h" || first == "--version" || first == "-V") {

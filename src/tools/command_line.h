@@ -30,17 +30,21 @@ struct ToolRequest {
 struct CommandLine {
   enum class Kind { program, help, version, tool, usageError };
   Kind kind = Kind::program;
-  ToolRequest request;  // Kind::tool
-  std::string problem;  // Kind::usageError: the one line for standard error
+  std::string parameter;  // Kind::program: the command tail, its words joined by blanks
+  ToolRequest request;    // Kind::tool
+  std::string problem;    // Kind::usageError: the one line for standard error
 };
 
 // The exit codes of the options and the tools.
 inline constexpr int kToolDone = 0;
-inline constexpr int kToolRefused = 1;  // a refused or unreadable collection, or findings
+inline constexpr int kToolRefused = 1;   // a refused or unreadable collection, or findings
+inline constexpr int kNothingFound = 1;  // --find matched no movie, as grep says it
 inline constexpr int kUsageError = 2;
 
 // Reads the arguments (without the program's name). Whatever does not begin
-// with "--", or with "-" and a letter, is the program's parameter.
+// with "--", or with "-" and a letter, is the program's parameter. "--" ends
+// the options: first, it leaves the rest to the program's parameter; after a
+// tool, every later word is what the tool takes or the drive, never a flag.
 CommandLine readCommandLine(const std::vector<std::string>& words);
 
 // What --help prints.

@@ -1,5 +1,7 @@
 #include "tools/tool_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -83,11 +85,19 @@ class OneFileDrives final : public Drives {
   std::string content_;
 };
 
+// "FILE: cannot be read: Permission denied": the system's reason, where the
+// stream left one in errno.
+[[noreturn]] void cannotBeRead(const std::string& name, int error) {
+  throw Refusal{printableText(name) + ": cannot be read" +
+                (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
+}
+
 std::string readLimited(const std::string& name, std::istream& in, std::size_t limit,
                         std::string_view tooLarge) {
   std::string text(limit + 1, '\0');
+  errno = 0;
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw Refusal{printableText(name) + ": cannot be read"};
+  if (in.bad()) cannotBeRead(name, errno);
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > limit) throw Refusal{printableText(name) + " " + std::string(tooLarge)};
   return text;
@@ -109,8 +119,9 @@ std::string readInputFile(const std::string& name, std::istream& in, std::size_t
   if (std::filesystem::is_directory(name, error)) {
     throw Refusal{printableText(name) + ": a folder, not " + std::string(kind)};
   }
+  errno = 0;
   std::ifstream file(name, std::ios::binary);
-  if (!file) throw Refusal{printableText(name) + ": cannot be read"};
+  if (!file) cannotBeRead(name, errno);
   return readLimited(name, file, limit, tooLarge);
 }
 

@@ -273,7 +273,7 @@ TEST(DamagedFile, ADamagedCollectionEndsTheProgramNamingFileAndLine) {
       " 2 \r\n" + std::string(80, 'a') + "\r\n" + std::string(95, 'b') + "\r\n";
   writeBytes(s.drive() / "MTOT.MAX", " 50 \r\n");
   writeBytes(s.drive() / "MOVIES.TPK", damaged);
-  EXPECT_EQ(s.run(), 0);
+  EXPECT_EQ(s.run(), 1);  // ended by an error it could not repair
   EXPECT_EQ(s.row(12) + s.text(13, 1, 8),
             "A:MOVIES.TPK is damaged at line 3: the movie record is 95 characters long, more "
             "than 80.");

@@ -193,8 +193,13 @@ TEST_F(ToolsOnAFixture, FindLoansAndCheck) {
   EXPECT_EQ(out.str(), "113  Amélie                                          2:02  Comédie\n");
   ASSERT_EQ(run({"--find", "ann"}), kToolDone);  // the loan field, its dots left out
   EXPECT_EQ(out.str().substr(0, 3), "042");
-  ASSERT_EQ(run({"--find", "€"}), kToolDone);
+  // Nothing found is exit code 1, as grep's: a text the code page cannot
+  // hold, or one that no field has.
+  ASSERT_EQ(run({"--find", "€"}), kNothingFound);
   EXPECT_EQ(out.str(), "");
+  ASSERT_EQ(run({"--find", "no such movie"}), kNothingFound);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
 
   ASSERT_EQ(run({"--loans"}), kToolDone);
   EXPECT_EQ(out.str(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/tool_table.h"
@@ -26,6 +27,22 @@ TEST(CommandLine, TheProgramsParameterKeepsItsMeaning) {
   for (const auto& words : programs) {
     EXPECT_EQ(readCommandLine(words).kind, Kind::program) << joined(words);
   }
+  // The parameter is the command tail; a first "--" ends the options and is
+  // no part of it.
+  const std::pair<std::vector<std::string>, std::string> tails[] = {
+      {{}, ""},
+      {{"b", "c"}, "b c"},
+      {{"A", "--help"}, "A --help"},
+      {{"--"}, ""},
+      {{"--", "AC"}, "AC"},
+      {{"--", "--help"}, "--help"},
+      {{"--", "B", "--"}, "B --"},
+  };
+  for (const auto& [words, parameter] : tails) {
+    const CommandLine line = readCommandLine(words);
+    EXPECT_EQ(line.kind, Kind::program) << joined(words);
+    EXPECT_EQ(line.parameter, parameter) << joined(words);
+  }
 }
 
 TEST(CommandLine, OptionsAndUsageErrors) {
@@ -41,7 +58,9 @@ TEST(CommandLine, OptionsAndUsageErrors) {
       {{"--verbose"}, Kind::usageError},
       {{"-x"}, Kind::usageError},
       {{"-A"}, Kind::usageError},
-      {{"--"}, Kind::usageError},
+      {{"--find", "--"}, Kind::usageError},
+      {{"--import", "csv", "in.csv", "--", "--dry-run"}, Kind::usageError},
+      {{"--export", "--", "csv", "--", "B"}, Kind::usageError},
       {{"--export"}, Kind::usageError},
       {{"--export", "xml"}, Kind::usageError},
       {{"--export", "csv", "F"}, Kind::usageError},
@@ -91,6 +110,17 @@ TEST(CommandLine, TheToolsAndTheirArguments) {
       {{"--capacity", "50"}, "--capacity", "", 'A', "", 50, false},
       {{"--capacity", "999", "E"}, "--capacity", "", 'E', "", 999, false},
       {{"--find", "-jaws", "b"}, "--find", "", 'B', "-jaws", 0, false},
+      // "--" ends the options: what follows is the tool's own word or the drive.
+      {{"--find", "--", "-Fi"}, "--find", "", 'A', "-Fi", 0, false},
+      {{"--find", "--", "--", "c"}, "--find", "", 'C', "--", 0, false},
+      {{"--export", "--", "csv", "b"}, "--export", "csv", 'B', "", 0, false},
+      {{"--import", "csv", "--dry-run", "--", "--dry-run"},
+       "--import",
+       "csv",
+       'A',
+       "--dry-run",
+       0,
+       true},
       {{"--loans", "C"}, "--loans", "", 'C', "", 0, false},
       {{"--check"}, "--check", "", 'A', "", 0, false},
       {{"--backups"}, "--backups", "", 'A', "", 0, false},
