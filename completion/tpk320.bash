@@ -34,7 +34,7 @@ _tpk320_slot() {
 }
 
 _tpk320() {
-  local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]}
+  local program=${COMP_WORDS[0]/#\~/$HOME} cur=${COMP_WORDS[COMP_CWORD]}
   local tool='' synopsis='' line word i
   local -a synopses slots=() optional=() flags=() flag_takes=()
   mapfile -t synopses < <(_tpk320_synopses "$program")

@@ -70,6 +70,9 @@ for entry in "${cases[@]}"; do
   got=$(bash_completions "$line")
   [[ $got == "$expected" ]] || fail "bash completes [$line] to [$(echo $got)], not [$(echo $expected)]"
 done
+# The program as typed, from the home folder.
+got=$(HOME=$work bash_completions "~/bin/tpk320 --ex")
+[[ $got == "--export" ]] || fail "bash completes [~/bin/tpk320 --ex] to [$(echo $got)]"
 # Every tool of --help, and the drives of the parameter, at the first word.
 got=$(bash_completions "tpk320 ")
 # shellcheck disable=SC2086
