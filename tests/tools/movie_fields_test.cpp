@@ -84,6 +84,9 @@ TEST(MovieFields, AnImportedMovieIsBuiltAsTheAddCommandBuildsIt) {
        "",
        "the title holds \"♪\", which would end the record line in MOVIES.TPK"},
       {{"1", "A \xFF", "", "", "", ""}, 1, "", "the title is not UTF-8 text"},
+      // An overlong "/" is not stored as "/", nor a lone surrogate quoted back.
+      {{"1", "Face\xC0\xAFOff", "", "", "", ""}, 1, "", "the title is not UTF-8 text"},
+      {{"1", "A\xED\xA0\x80", "", "", "", ""}, 1, "", "the title is not UTF-8 text"},
   };
   for (const auto& c : cases) {
     const BuiltRecord built = buildRecord(c.fields, c.position);
