@@ -2,8 +2,8 @@
 // movies in turn, through the program's own save over the real drives, until
 // it is killed with SIGKILL at a random moment. After each kill MOVIES.TPK is
 // loaded with the program's loader: it must be one of the two collections,
-// whole, byte for byte, and what the killed save left beside it must not
-// pile up or stop the next save.
+// whole, byte for byte, and what the killed save left beside it, or beside
+// the backups it keeps, must not pile up or stop the next save.
 //
 //   kill_driver [--kills N] [--seed S]
 //
@@ -27,6 +27,8 @@
 #include "app/program.h"
 #include "library/library_files.h"
 #include "library/movie_record.h"
+#include "platform/backed_up_drives.h"
+#include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
 #include "platform/headless.h"
 #include "session/save_library.h"
@@ -78,10 +80,20 @@ Settings settingsFor(const std::filesystem::path& data) {
   return settings;
 }
 
+// The backups of the saves go beside the drives, in the data folder.
+std::filesystem::path stateOf(const std::filesystem::path& data) {
+  return data / "state";
+}
+std::filesystem::path backupsOf(const std::filesystem::path& data) {
+  return stateOf(data) / "backups" / "A";
+}
+
 // The program on the headless machine over the real drives of the data
-// folder, there to run its save.
+// folder, keeping its backups as the program does, there to run its save.
 struct Saver {
-  explicit Saver(const std::filesystem::path& data) : drives(settingsFor(data)) {}
+  explicit Saver(const std::filesystem::path& data)
+      : folders(settingsFor(data)),
+        backups(stateOf(data).string(), [] { return std::chrono::system_clock::now(); }) {}
   void save(const MovieLibrary& library) {
     program.library = library;
     saveLibrary(program.session, program.library, program.dataFiles());
@@ -92,7 +104,9 @@ struct Saver {
   ScriptedTerminal terminal{clock};
   RecordingSound sound{clock};
   MemoryPrinter printer;
-  FolderDrives drives;
+  FolderDrives folders;
+  CollectionBackups backups;
+  BackedUpDrives drives{folders, backups, kCollectionFileName};
   Platform platform{terminal, clock, sound, drives, printer};
   Program program{platform};
 };
@@ -120,7 +134,9 @@ struct Saver {
 struct Outcome {
   int collection = -1;
   std::string problem;
-  std::vector<std::string> others;  // the files beside MTOT.MAX and MOVIES.TPK
+  std::vector<std::string> others;         // the files beside MTOT.MAX and MOVIES.TPK
+  std::vector<std::string> hiddenBackups;  // the backups' new files
+  std::size_t backups = 0;
 };
 
 std::vector<std::string> otherFiles(const std::filesystem::path& drive) {
@@ -133,10 +149,28 @@ std::vector<std::string> otherFiles(const std::filesystem::path& drive) {
   return names;
 }
 
+// The hidden files in the backups folder, and how many backups it holds.
+std::vector<std::string> hiddenFiles(const std::filesystem::path& folder, std::size_t& backups) {
+  std::vector<std::string> names;
+  backups = 0;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.')) {
+      names.push_back(name);
+    } else {
+      ++backups;
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 Outcome inspect(const std::filesystem::path& data, const Collections& collections) {
   Outcome outcome;
   const std::filesystem::path drive = data / "A";
   outcome.others = otherFiles(drive);
+  outcome.hiddenBackups = hiddenFiles(backupsOf(data), outcome.backups);
   const std::string bytes = readBytes(drive / "MOVIES.TPK");
   for (int which = 0; which < 2; ++which) {
     if (bytes == collections.files[which]) outcome.collection = which;
@@ -253,6 +287,7 @@ int run(int kills, std::uint64_t seed) {
   int kept = 0;         // the kill left the collection that was there before the child
   int changed = 0;      // the kill left the other one
   int midSave = 0;      // the kill left the save's temporary file behind
+  int midBackup = 0;    // the kill left a backup's new file behind
   int mostLeft = 0;     // the most files besides MTOT.MAX and MOVIES.TPK at once
   long long saves = 0;  // saves completed by the killed processes
   int failures = 0;
@@ -270,7 +305,14 @@ int run(int kills, std::uint64_t seed) {
         break;
       }
     }
-    mostLeft = std::max(mostLeft, left);
+    for (const std::string& name : outcome.hiddenBackups) {
+      if (std::find(before.hiddenBackups.begin(), before.hiddenBackups.end(), name) ==
+          before.hiddenBackups.end()) {
+        ++midBackup;
+        break;
+      }
+    }
+    mostLeft = std::max(mostLeft, left + static_cast<int>(outcome.hiddenBackups.size()));
     if (!outcome.problem.empty()) {
       std::fprintf(stderr, "kill %d: %s\n", kill, outcome.problem.c_str());
       ++failures;
@@ -279,6 +321,14 @@ int run(int kills, std::uint64_t seed) {
     // The save that was killed cleared what earlier kills had left.
     if (left > 1) {
       std::fprintf(stderr, "kill %d: %d files left beside MOVIES.TPK\n", kill, left);
+      ++failures;
+      break;
+    }
+    // And what they had left beside the backups, which stay the newest 20
+    // (and the one a kill before the rotation added).
+    if (outcome.hiddenBackups.size() > 1 || outcome.backups > kBackupsKept + 1) {
+      std::fprintf(stderr, "kill %d: %zu new files and %zu backups in the backups folder\n", kill,
+                   outcome.hiddenBackups.size(), outcome.backups);
       ++failures;
       break;
     }
@@ -291,19 +341,23 @@ int run(int kills, std::uint64_t seed) {
   if (failures == 0) {
     Saver(data.path()).save(collections.libraries[onDrive == 0 ? 1 : 0]);
     const Outcome last = inspect(data.path(), collections);
-    if (!last.problem.empty() || last.collection == onDrive || !last.others.empty()) {
-      std::fprintf(stderr, "the save after the last kill: %s, %zu other files\n",
-                   last.problem.empty() ? "ok" : last.problem.c_str(), last.others.size());
+    if (!last.problem.empty() || last.collection == onDrive || !last.others.empty() ||
+        !last.hiddenBackups.empty() || last.backups > kBackupsKept) {
+      std::fprintf(stderr,
+                   "the save after the last kill: %s, %zu other files, %zu backups' new files\n",
+                   last.problem.empty() ? "ok" : last.problem.c_str(), last.others.size(),
+                   last.hiddenBackups.size());
       ++failures;
     }
   }
 
   std::printf(
       "kills %d (seed %llu): old collection kept %d, new one in place %d, killed while the new "
-      "file was written %d; saves completed %lld, one save %.1f ms; most files left beside "
-      "MOVIES.TPK at once %d; %s\n",
-      kept + changed, static_cast<unsigned long long>(seed), kept, changed, midSave, saves,
-      static_cast<double>(saveMicros) / 1000.0, mostLeft, failures == 0 ? "all whole" : "FAILED");
+      "file was written %d, while a backup was written %d; saves completed %lld, one save %.1f "
+      "ms; most files left beside MOVIES.TPK and the backups at once %d; %s\n",
+      kept + changed, static_cast<unsigned long long>(seed), kept, changed, midSave, midBackup,
+      saves, static_cast<double>(saveMicros) / 1000.0, mostLeft,
+      failures == 0 ? "all whole" : "FAILED");
   return failures == 0 ? 0 : 1;
 }
 
