@@ -12,11 +12,11 @@ void writeHtml(const MovieLibrary& library, std::ostream& out);
 
 namespace {
 
-constexpr std::array<ExportFormat, 3> kFormats = {{
+constexpr ExportFormat kFormats[] = {
     {"csv", "comma-separated values (RFC 4180)", writeCsv},
     {"json", "a JSON list of objects", writeJson},
     {"html", "a catalogue page with charts, to open or print", writeHtml},
-}};
+};
 
 }  // namespace
 
@@ -25,9 +25,9 @@ std::span<const ExportFormat> exportFormats() {
 }
 
 const ExportFormat* findExportFormat(std::string_view name) {
-  const auto found = std::find_if(kFormats.begin(), kFormats.end(),
+  const auto found = std::find_if(std::begin(kFormats), std::end(kFormats),
                                   [&](const ExportFormat& format) { return format.name == name; });
-  return found == kFormats.end() ? nullptr : &*found;
+  return found == std::end(kFormats) ? nullptr : &*found;
 }
 
 }  // namespace marqueon

@@ -20,12 +20,12 @@ constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
 // under half of this.
 constexpr std::size_t kLargestJson = std::size_t{1} << 20;
 
-constexpr std::array<ImportFormat, 2> kFormats = {{
+constexpr ImportFormat kFormats[] = {
     {"csv", "comma-separated values", "a CSV file", kLargestCsv,
      "is larger than 1 MiB, more than the CSV of any 999 movies; nothing added", readCsvImport},
     {"json", "the list of objects that --export json writes", "a JSON file", kLargestJson,
      "is larger than 1 MiB, more than the JSON of any 999 movies; nothing added", readJsonImport},
-}};
+};
 
 }  // namespace
 
@@ -34,9 +34,9 @@ std::span<const ImportFormat> importFormats() {
 }
 
 const ImportFormat* findImportFormat(std::string_view name) {
-  const auto found = std::find_if(kFormats.begin(), kFormats.end(),
+  const auto found = std::find_if(std::begin(kFormats), std::end(kFormats),
                                   [&](const ImportFormat& format) { return format.name == name; });
-  return found == kFormats.end() ? nullptr : &*found;
+  return found == std::end(kFormats) ? nullptr : &*found;
 }
 
 }  // namespace marqueon

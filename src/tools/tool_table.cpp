@@ -22,7 +22,7 @@ constexpr std::array<ToolFlag, 4> kImportFlags = {
     {{"--replace", ""}, {"--update", ""}, {"--dry-run", ""}, {"--separator", "C"}}};
 constexpr std::array<ToolFlag, 1> kStatsFlags = {{{"--json", ""}}};
 
-constexpr std::array<ToolEntry, 9> kTools = {{
+constexpr ToolEntry kTools[] = {
     {"--export",
      ToolArgument::exportFormat,
      "",
@@ -77,7 +77,7 @@ constexpr std::array<ToolEntry, 9> kTools = {{
      {},
      "puts the backup NAME back as MOVIES.TPK",
      runRestore},
-}};
+};
 
 }  // namespace
 
@@ -86,9 +86,9 @@ std::span<const ToolEntry> toolTable() {
 }
 
 const ToolEntry* findTool(std::string_view option) {
-  const auto found = std::find_if(kTools.begin(), kTools.end(),
+  const auto found = std::find_if(std::begin(kTools), std::end(kTools),
                                   [&](const ToolEntry& tool) { return tool.option == option; });
-  return found == kTools.end() ? nullptr : &*found;
+  return found == std::end(kTools) ? nullptr : &*found;
 }
 
 }  // namespace marqueon
