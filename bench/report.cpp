@@ -227,6 +227,24 @@ void sortRows(const Collector& c) {
          "ranges nested, outer one = 1"});
 }
 
+// --stats and the catalogue page on the largest collection that loads,
+// against one read(2) of its MOVIES.TPK.
+void statsRows(const Collector& c) {
+  const auto read = c.seconds("BM_StatsPlainRead");
+  const std::string floor = "floor: one read(2) of the same MOVIES.TPK, " + duration(read);
+  const auto tool = c.seconds("BM_StatsTool");
+  print({"--stats on 32767 records (load, compute, print the text)", duration(tool), floor,
+         quotient(tool, read), std::nullopt, ""});
+  const auto compute = c.seconds("BM_StatsComputeOnly");
+  print({"computeStats alone, 32767 records in memory", duration(compute), floor,
+         quotient(compute, read), std::nullopt, ""});
+  const auto page = c.seconds("BM_StatsHtmlPage");
+  const auto pageBytes = c.counter("BM_StatsHtmlPage", "page_bytes");
+  print({"--export html on 32767 records (load, compute, write the page)", duration(page), floor,
+         quotient(page, read), std::nullopt,
+         pageBytes ? format("a page of %.0f bytes", *pageBytes) : ""});
+}
+
 // The terminal rows, for each terminal type. The floor of a repaint is the
 // fewest bytes that draw the same cells on a terminal whose contents, cursor
 // and rendition are unknown, with the sequences of the type's terminfo
@@ -343,6 +361,7 @@ int main(int argc, char** argv) {
   printHeader();
   fileRows(collector);
   sortRows(collector);
+  statsRows(collector);
   if (program) {
     programRows(*program);
   } else {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -57,12 +56,20 @@ class GroupCounter {
 
 // The groups of more than one movie, named by the key field of the first and
 // listing the other field of each.
-std::vector<Duplicate> duplicatesOf(const std::map<std::string, std::vector<int>>& groups,
-                                    const MovieLibrary& library, std::size_t keyField,
-                                    std::size_t otherField) {
+// A hash map keeps the count linear in the movies; only the duplicates are
+// sorted, by their keys, in the order --check lists them.
+using Groups = std::unordered_map<std::string, std::vector<int>>;
+
+std::vector<Duplicate> duplicatesOf(const Groups& groups, const MovieLibrary& library,
+                                    std::size_t keyField, std::size_t otherField) {
+  std::vector<const Groups::value_type*> found;
+  for (const auto& group : groups) {
+    if (group.second.size() > 1) found.push_back(&group);
+  }
+  std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->first < b->first; });
   std::vector<Duplicate> duplicates;
-  for (const auto& [key, positions] : groups) {
-    if (positions.size() < 2) continue;
+  for (const auto* group : found) {
+    const std::vector<int>& positions = group->second;
     Duplicate duplicate;
     for (int position : positions) {
       const auto fields = storedFields(library.at(position));
@@ -117,8 +124,10 @@ CollectionStats computeStats(const MovieLibrary& library) {
   GroupCounter ratings;
   std::unordered_set<std::string> borrowers;
   std::vector<bool> tapeUsed(1000, false);
-  std::map<std::string, std::vector<int>> tapes;
-  std::map<std::string, std::vector<int>> titles;
+  Groups tapes;
+  Groups titles;
+  tapes.reserve(static_cast<std::size_t>(library.totalCount()));
+  titles.reserve(static_cast<std::size_t>(library.totalCount()));
 
   for (int position = 1; position <= library.totalCount(); ++position) {
     const std::array<std::string, kFieldCount> fields = storedFields(library.at(position));

@@ -1,5 +1,6 @@
 #include "tools/movie_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -19,19 +20,18 @@ constexpr std::array<std::string_view, kFieldCount> kEditPatterns = {
     "------------",
     ".............."};
 
-// Whether the field's characters from `from` on are what the record holds
-// where no value reached: the "-" of a new record or the edit pattern.
-bool isFillFrom(std::string_view field, std::string_view pattern, std::size_t from) {
-  const std::string_view rest = field.substr(from);
-  if (rest.find_first_not_of('-') == std::string_view::npos) return true;
-  return pattern.size() == field.size() && rest == pattern.substr(from);
-}
-
+// The field without the characters at its end that the record holds where
+// no value reached: a run of the "-" of a new record, or the end of the edit
+// pattern. Each kind of fill covers every column after its first, so the
+// value ends where the longer of the two runs at the end begins.
 std::string withoutFill(std::string_view field, std::string_view pattern) {
-  for (std::size_t from = 0; from < field.size(); ++from) {
-    if (isFillFrom(field, pattern, from)) return std::string(field.substr(0, from));
+  std::size_t end = field.find_last_not_of('-') + 1;  // 0 when all are "-"
+  if (pattern.size() == field.size()) {
+    std::size_t patternEnd = field.size();
+    while (patternEnd > 0 && field[patternEnd - 1] == pattern[patternEnd - 1]) --patternEnd;
+    end = std::min(end, patternEnd);
   }
-  return std::string(field);
+  return std::string(field.substr(0, end));
 }
 
 // Bytes that end a record line or the whole file when read back (CR, LF,
