@@ -63,7 +63,9 @@ td.tape, td.time { font-variant-numeric: tabular-nums; white-space: nowrap; }
 )";
 
 // Clicking a heading sorts by its column (again: the other way round); the
-// filter shows the rows holding its text. The address's query does the same.
+// filter shows the rows holding its text in one of their fields (the fields
+// joined by line ends, so that no text matches across two). The address's
+// query does the same.
 constexpr std::string_view kScript = R"(
 (function () {
   var table = document.getElementById('movies'), body = table.tBodies[0];
@@ -88,10 +90,13 @@ constexpr std::string_view kScript = R"(
     rows.sort(function (a, b) { var c = compare(key(a, i), key(b, i)); return up ? c : -c; });
     rows.forEach(function (row) { body.appendChild(row); });
   }
+  var texts = new Map(rows.map(function (row) {
+    return [row, Array.prototype.map.call(row.cells, function (c) { return c.textContent; }).join('\n').toLowerCase()];
+  }));
   function applyFilter() {
     var wanted = filter.value.toLowerCase(), shown = 0;
     rows.forEach(function (row) {
-      row.hidden = wanted !== '' && row.textContent.toLowerCase().indexOf(wanted) < 0;
+      row.hidden = wanted !== '' && texts.get(row).indexOf(wanted) < 0;
       if (!row.hidden) shown++;
     });
     count.textContent = shown + ' of ' + rows.length + ' movies shown';

@@ -78,6 +78,10 @@ grep -qF '10 of 62 movies shown' "$work/dom.html" || fail "filter count: $(grep 
 hidden=$(grep -o '<tr hidden=""><td' "$work/dom.html" | wc -l)
 [[ $hidden == 52 ]] || fail "$hidden rows hidden by the filter, not 52"
 
+# A text that runs over from one field into the next is in no movie.
+chromium_run --dump-dom "file://$work/page.html?filter=1:30comedy" >"$work/dom2.html"
+grep -qF '0 of 62 movies shown' "$work/dom2.html" || fail "a filter matched across two fields"
+
 # The charts carry the figures of --stats --json: every group's count and share.
 groups=$(grep -o '"movies": [0-9]*, "percent": [0-9.]*' "$work/stats.json" |
   sed 's/"movies": \([0-9]*\), "percent": \([0-9.]*\)/\1 (\2%)/')
