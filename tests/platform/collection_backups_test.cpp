@@ -126,6 +126,25 @@ TEST_F(BackupsTest, ABackupThatCannotBeWrittenNeverStopsTheSave) {
             "no backup of MOVIES.TPK kept: no folder for the backups (XDG_STATE_HOME or HOME)");
 }
 
+TEST_F(BackupsTest, AnOldFileThatCannotBeReadForItsBackupNeverStopsTheSave) {
+  Settings settings;
+  settings.dataFolder = (temporary.path() / "data").string();
+  FolderDrives folders(settings);
+  BackedUpDrives drives(folders, backups, "MOVIES.TPK");
+  const std::filesystem::path drive = temporary.path() / "data" / "A";
+  writeBytes(drive / "MOVIES.TPK", " 0 \r\n");
+  auto file = drives.openForWriting('A', "MOVIES.TPK");
+  file->write(" 1 \r\n");
+  // A twin in another case appears while the save runs: the old file cannot
+  // be told from it, so there is no backup, but the save is made.
+  writeBytes(drive / "movies.tpk", "a twin");
+  EXPECT_NO_THROW(file->close());
+  EXPECT_EQ(readBytes(drive / "MOVIES.TPK"), " 1 \r\n");
+  EXPECT_TRUE(names().empty());
+  ASSERT_TRUE(backups.failure());
+  EXPECT_NE(backups.failure()->find("differ only in case"), std::string::npos);
+}
+
 TEST_F(BackupsTest, TheNamesKeepTheirOrderAndTheListingTellsWhenEachWasMade) {
   backups.keep('A', "one");
   const auto real = now;
