@@ -46,6 +46,8 @@ MovieLibrary loadCollection(Drives& drives, char drive, bool forNewCapacity) {
     }
   } catch (const DamagedFile& damaged) {
     throw Refusal{driveName(drive) + " " + damaged.what() + "; the file is left as it is"};
+  } catch (const NameClash& clash) {
+    throw Refusal{driveName(drive) + " " + printableText(clash.what()) + "; neither file is read"};
   } catch (const RuntimeError& error) {
     throw Refusal{driveName(drive) + " " + describe(error)};
   }

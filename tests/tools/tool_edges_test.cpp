@@ -110,5 +110,20 @@ TEST_F(ToolsTest, ARestoreMustFitTheCapacity) {
   EXPECT_NE(err.str().find("MTOT.MAX is missing"), std::string::npos) << err.str();
 }
 
+TEST_F(ToolsTest, TwoFilesOfOneNameInTwoCasesAreRefusedNamingBoth) {
+  givenCollection(50, {recordOf("001", "One")});
+  writeBytes(drive() / "movies.tpk", collectionFile({recordOf("002", "Two")}));
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--export", "csv"}, {"--find", "One"}, {"--check"}}) {
+    EXPECT_EQ(run(words), kToolRefused) << words[0];
+    EXPECT_EQ(err.str(), "tpk320: drive A: " + drive().string() + "/MOVIES.TPK and " +
+                             drive().string() +
+                             "/movies.tpk are both on the drive, names that differ only in "
+                             "case; keep one of them; neither file is read\n")
+        << words[0];
+    EXPECT_EQ(out.str(), "") << words[0];
+  }
+}
+
 }  // namespace
 }  // namespace marqueon
