@@ -88,6 +88,7 @@ int runTool(const marqueon::ToolRequest& request) {
     return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
+  machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
   const BackupFailureAtEnd tellAtEnd(backups);
   const int code = marqueon::runTool(request, machine);
   return flushedOutput(code, machine.written);

@@ -30,6 +30,8 @@ struct ToolMachine {
   // drive A:"), so that a report that could not be printed still says the
   // work is done and is not to be run again.
   std::string written{};
+  // Standard output is a terminal, where a binary export is not written.
+  bool outIsTerminal = false;
 };
 
 // Runs the tool of the request (its row in tools/tool_table.h); returns its

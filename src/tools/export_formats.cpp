@@ -9,6 +9,7 @@ namespace marqueon {
 void writeCsv(const MovieLibrary& library, std::ostream& out);
 void writeJson(const MovieLibrary& library, std::ostream& out);
 void writeHtml(const MovieLibrary& library, std::ostream& out);
+void writeXlsx(const MovieLibrary& library, std::ostream& out);
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr ExportFormat kFormats[] = {
     {"csv", "comma-separated values (RFC 4180)", writeCsv},
     {"json", "a JSON list of objects", writeJson},
     {"html", "a catalogue page with charts, to open or print", writeHtml},
+    {"xlsx", "an Office Open XML workbook, every cell text", writeXlsx, true},
 };
 
 }  // namespace

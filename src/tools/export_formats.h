@@ -16,6 +16,8 @@ struct ExportFormat {
   std::string_view what;  // for --help
   // Writes every live movie of the list to `out`.
   void (*write)(const MovieLibrary& library, std::ostream& out);
+  // A binary file, which --export does not write to a terminal.
+  bool binary = false;
 };
 
 std::span<const ExportFormat> exportFormats();

@@ -8,6 +8,8 @@ namespace marqueon {
 // The readers, each in its tools/import_NAME.cpp.
 ImportTable readCsvImport(std::string_view bytes, const ImportOptions& options);
 ImportTable readJsonImport(std::string_view bytes, const ImportOptions& options);
+ImportTable readXlsxImport(std::string_view bytes, const ImportOptions& options);
+ImportTable readOdsImport(std::string_view bytes, const ImportOptions& options);
 
 namespace {
 
@@ -20,11 +22,22 @@ constexpr std::size_t kLargestCsv = std::size_t{1} << 20;
 // under half of this.
 constexpr std::size_t kLargestJson = std::size_t{1} << 20;
 
+// The spreadsheet of the largest collection is some tens of KiB; a file of
+// more than 4 MiB is refused unread, and what its zip archive unpacks to is
+// measured before it is parsed (tools/sheet_cells.h).
+constexpr std::size_t kLargestSheet = std::size_t{4} << 20;
+
 constexpr ImportFormat kFormats[] = {
     {"csv", "comma-separated values", "a CSV file", kLargestCsv,
      "is larger than 1 MiB, more than the CSV of any 999 movies; nothing added", readCsvImport},
     {"json", "the list of objects that --export json writes", "a JSON file", kLargestJson,
      "is larger than 1 MiB, more than the JSON of any 999 movies; nothing added", readJsonImport},
+    {"xlsx", "an Office Open XML workbook, its first sheet", "an XLSX file", kLargestSheet,
+     "is larger than 4 MiB, more than the spreadsheet of any collection; nothing added",
+     readXlsxImport},
+    {"ods", "an OpenDocument spreadsheet, its first sheet", "an ODS file", kLargestSheet,
+     "is larger than 4 MiB, more than the spreadsheet of any collection; nothing added",
+     readOdsImport},
 };
 
 }  // namespace

@@ -1,0 +1,102 @@
+// --export xlsx: one sheet "movies" with the header row, then one row per
+// movie, written by libxlsxwriter. Every cell is a text cell and every column
+// is formatted as Text, so that a spreadsheet shows 007, 2:04 and =1+2 as
+// they are and keeps what is typed into the columns as text too. The header
+// is bold and stays in view; each column is as wide as its field.
+#include <stdlib.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "library/movie_library.h"
+#include "tools/movie_fields.h"
+#include "tools/tool_support.h"
+
+namespace marqueon {
+
+namespace {
+
+// A folder of this run's own under the temporary folder, removed again with
+// what it holds: libxlsxwriter writes the workbook to a file.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tpk320-xlsx-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw Refusal{"no temporary folder for the workbook (" +
+                    std::generic_category().message(errno) +
+                    "); set TMPDIR to a folder "
+                    "you can write to"};
+    }
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void check(lxw_error error) {
+  if (error != LXW_NO_ERROR) {
+    throw Refusal{std::string("the workbook could not be written (") + lxw_strerror(error) + ")"};
+  }
+}
+
+}  // namespace
+
+void writeXlsx(const MovieLibrary& library, std::ostream& out) {
+  PrivateFolder folder;
+  const std::string file = folder.path() + "/movies.xlsx";
+  lxw_workbook_options options{};
+  options.tmpdir = const_cast<char*>(folder.path().c_str());
+  lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+  if (workbook == nullptr) throw Refusal{"the workbook could not be started"};
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "movies");
+  lxw_format* text = workbook_add_format(workbook);
+  format_set_num_format(text, "@");
+  lxw_format* heading = workbook_add_format(workbook);
+  format_set_num_format(heading, "@");
+  format_set_bold(heading);
+
+  for (std::size_t c = 0; c < kFieldNames.size(); ++c) {
+    const auto column = static_cast<lxw_col_t>(c);
+    const std::size_t width =
+        std::max(static_cast<std::size_t>(kFieldColumns[c].width), kFieldNames[c].size()) + 1;
+    worksheet_set_column(sheet, column, column, static_cast<double>(width), text);
+    worksheet_write_string(sheet, 0, column, std::string(kFieldNames[c]).c_str(), heading);
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+  for (int position = 1; position <= library.totalCount(); ++position) {
+    const MovieFields fields = exportedFields(library.at(position));
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+      if (fields[c].empty()) continue;  // a blank cell, formatted as Text by its column
+      worksheet_write_string(sheet, static_cast<lxw_row_t>(position), static_cast<lxw_col_t>(c),
+                             fields[c].c_str(), text);
+    }
+  }
+  check(workbook_close(workbook));
+
+  std::ifstream written(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(written)),
+                          std::istreambuf_iterator<char>());
+  if (!written && !written.eof()) throw Refusal{"the workbook could not be read back"};
+  out << bytes;
+}
+
+}  // namespace marqueon

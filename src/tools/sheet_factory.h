@@ -1,0 +1,55 @@
+// What liborcus's spreadsheet filters tell about a file, kept as a SheetGrid
+// of the first sheet: its text, number, truth-value and date cells with their
+// number formats, its formulas and its merged cells. The other sheets are
+// read and dropped.
+#pragma once
+
+#include <orcus/spreadsheet/factory.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/spreadsheet/styles.hpp>
+#include <orcus/string_pool.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/sheet_cells.h"
+
+namespace marqueon {
+
+class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
+ public:
+  SheetFactory();
+  ~SheetFactory() override;
+  SheetFactory(const SheetFactory&) = delete;
+  SheetFactory& operator=(const SheetFactory&) = delete;
+
+  orcus::spreadsheet::iface::import_shared_strings* get_shared_strings() override;
+  orcus::spreadsheet::iface::import_styles* get_styles() override;
+  orcus::spreadsheet::iface::import_reference_resolver* get_reference_resolver(
+      orcus::spreadsheet::formula_ref_context_t context) override;
+  orcus::spreadsheet::iface::import_sheet* append_sheet(orcus::spreadsheet::sheet_t index,
+                                                        std::string_view name) override;
+  orcus::spreadsheet::iface::import_sheet* get_sheet(std::string_view name) override;
+  orcus::spreadsheet::iface::import_sheet* get_sheet(orcus::spreadsheet::sheet_t index) override;
+  void finalize() override {}
+
+  // The first sheet, each number cell with the code of its number format
+  // where the file's styles name one (xlsx).
+  SheetGrid takeGrid();
+
+  struct Strings;
+  struct Resolver;
+  struct Sheet;
+
+ private:
+  std::unique_ptr<Strings> strings_;
+  std::unique_ptr<Resolver> resolver_;
+  orcus::spreadsheet::styles styles_;
+  orcus::string_pool pool_;
+  orcus::spreadsheet::import_styles importStyles_;
+  std::vector<std::unique_ptr<Sheet>> sheets_;
+};
+
+}  // namespace marqueon
