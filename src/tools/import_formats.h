@@ -25,6 +25,9 @@ struct ImportRow {
 // imported.
 struct ImportTable {
   std::string rowWord = "row";  // how a message names a row: "row 3", "movie 3"
+  // How the last line of several problems counts them: "3 bad rows", "3 cells
+  // without plain text".
+  std::string problemWord = "bad rows";
   bool hasHeader = false;
   ImportRow header;  // the column names, when hasHeader
   std::vector<ImportRow> rows;

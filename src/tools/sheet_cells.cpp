@@ -15,7 +15,6 @@ namespace marqueon {
 
 namespace {
 
-constexpr std::size_t kNamedProblems = 20;
 constexpr std::string_view kAdvice = "; format the cell as Text and type the value again";
 
 // How a number format shows a number.
@@ -169,6 +168,7 @@ CellText cellText(const SheetCell& cell) {
 
 ImportTable importTableOf(const SheetGrid& grid) {
   ImportTable table;
+  table.problemWord = "problems";
   table.problems = grid.problems;
   if (grid.beyondLimit) {
     table.problems.push_back("holds values beyond row " + std::to_string(kSheetRows) +
@@ -199,12 +199,6 @@ ImportTable importTableOf(const SheetGrid& grid) {
                              (named ? " (" + printableText(table.header.cells[c]) + ")" : "") +
                              ": " + text.refusal);
     }
-  }
-  if (cellProblems.size() > kNamedProblems) {
-    const std::size_t more = cellProblems.size() - kNamedProblems;
-    cellProblems.resize(kNamedProblems);
-    cellProblems.push_back("and " + std::to_string(more) + " more cell" + (more == 1 ? "" : "s") +
-                           " that hold no plain text");
   }
   table.problems.insert(table.problems.end(), cellProblems.begin(), cellProblems.end());
   return table;

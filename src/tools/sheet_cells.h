@@ -65,7 +65,7 @@ std::string rangeName(int firstRow, int firstColumn, int lastRow, int lastColumn
 
 // The rows of the sheet: row 1 the header, the others in order, each cell as
 // the text it shows, or one problem per cell whose value cannot be given as
-// plain text (at most 20 named, then how many more).
+// plain text.
 ImportTable importTableOf(const SheetGrid& grid);
 
 // The text of a cell, or why it has none that can be imported.

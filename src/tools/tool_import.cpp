@@ -214,7 +214,8 @@ std::vector<std::string> createdDuplicates(const MovieLibrary& before, const Mov
 
 // The refusal of every bad row: one line when there is one, else each row's
 // line (the first 20) and a last one that counts them.
-[[noreturn]] void refuseRows(const std::string& name, const std::vector<std::string>& problems) {
+[[noreturn]] void refuseRows(const std::string& name, const std::vector<std::string>& problems,
+                             const std::string& counted = "bad rows") {
   if (problems.size() == 1) throw Refusal{name + " " + problems[0] + "; nothing added"};
   std::string text;
   for (std::size_t k = 0; k < problems.size() && k < kProblemsShown; ++k) {
@@ -223,7 +224,8 @@ std::vector<std::string> createdDuplicates(const MovieLibrary& before, const Mov
   if (problems.size() > kProblemsShown) {
     text += "and " + std::to_string(problems.size() - kProblemsShown) + " more\ntpk320: ";
   }
-  throw Refusal{text + name + ": " + std::to_string(problems.size()) + " bad rows; nothing added"};
+  throw Refusal{text + name + ": " + std::to_string(problems.size()) + " " + counted +
+                "; nothing added"};
 }
 
 std::optional<char> separatorOf(std::string_view word) {
@@ -258,7 +260,7 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
   const ImportTable table = format.read(
       readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),
       options);
-  if (!table.problems.empty()) refuseRows(name, table.problems);
+  if (!table.problems.empty()) refuseRows(name, table.problems, table.problemWord);
   if (!table.hasHeader) throw Refusal{name + " holds no header row; nothing added"};
   const std::vector<std::size_t> columnField = headerFields(name, table.header);
 

@@ -147,9 +147,9 @@ TEST(CommandLine, TheToolsAndTheirArguments) {
 
 TEST(CommandLine, TheHelpListsEveryTool) {
   for (const char* tool :
-       {"--export csv|json", "--import csv|json FILE", "--dry-run", "--replace", "--update",
-        "--capacity N", "--find TEXT", "--loans", "--check", "--backups", "--restore NAME",
-        "-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
+       {"--export csv|json|html|xlsx", "--import csv|json|xlsx|ods FILE", "--dry-run", "--replace",
+        "--update", "--capacity N", "--find TEXT", "--loans", "--check", "--backups",
+        "--restore NAME", "-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
     EXPECT_NE(helpText().find(tool), std::string_view::npos) << tool;
   }
 }

@@ -139,7 +139,7 @@ TEST(SheetCells, TheGridBecomesTheHeaderAndNumberedRows) {
   EXPECT_FALSE(importTableOf(SheetGrid{}).hasHeader);
 }
 
-TEST(SheetCells, EveryCellWithoutPlainTextIsNamedUpToTwenty) {
+TEST(SheetCells, EveryCellWithoutPlainTextIsNamed) {
   SheetGrid grid;
   putCell(grid, 0, 0, textCell("tape"));
   putCell(grid, 0, 1, numberCell(2, "General"));  // a header of numbers is fine as text
@@ -150,12 +150,13 @@ TEST(SheetCells, EveryCellWithoutPlainTextIsNamedUpToTwenty) {
   for (int row = 1; row <= 25; ++row) putCell(grid, row, 0, numberCell(0.5, "General"));
   putCell(grid, 3, 2, formula);
   const ImportTable table = importTableOf(grid);
-  ASSERT_EQ(table.problems.size(), 21u);
+  ASSERT_EQ(table.problems.size(), 27u);
   EXPECT_TRUE(table.problems[0].starts_with("C1: holds the formula =A1")) << table.problems[0];
   EXPECT_TRUE(table.problems[1].starts_with("A2 (tape): holds the number 0.5;"))
       << table.problems[1];
   EXPECT_TRUE(table.problems[4].starts_with("C4: holds the formula")) << table.problems[4];
-  EXPECT_EQ(table.problems[20], "and 7 more cells that hold no plain text");
+  EXPECT_TRUE(table.problems[26].starts_with("A26 (tape): ")) << table.problems[26];
+  EXPECT_EQ(table.problemWord, "problems");
 }
 
 TEST(SheetCells, ASheetLargerThanAnyCollectionIsRefusedAndNotKept) {

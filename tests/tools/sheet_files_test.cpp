@@ -161,7 +161,7 @@ TEST_F(SheetFilesTest, CellsThatShowNoPlainTextAreRefusedByNameAndNothingIsWritt
     std::string expected;
     for (const std::string& line : c.lines)
       expected += "tpk320: " + file + " " + line + advice + "\n";
-    expected.insert(expected.size() - 1, "; nothing added");
+    expected += "tpk320: " + file + ": 7 problems; nothing added\n";
     for (bool dryRun : {true, false}) {
       std::vector<std::string> words = {"--import", c.format, file};
       if (dryRun) words.push_back("--dry-run");
@@ -430,6 +430,23 @@ TEST_F(SheetFilesTest, TheXlsxExportIsTextCellsThatImportBackUnchanged) {
       << err.str();
   EXPECT_EQ(exported("csv", 'B'), csv);
   EXPECT_EQ(collection('B'), collection('A'));
+
+  // Into its own drive: a dry run of each mode writes nothing; --replace
+  // gives back the same collection, byte for byte.
+  const std::string before = collection('A');
+  for (const char* mode : {"--replace", "--update", "--dry-run"}) {
+    std::vector<std::string> words = {"--import", "xlsx", (temporary.path() / "out.xlsx").string(),
+                                      mode, "--dry-run"};
+    if (std::string_view(mode) == "--dry-run") words.pop_back();
+    ASSERT_EQ(run(words), kToolDone) << mode << err.str();
+    EXPECT_TRUE(out.str().ends_with("; nothing written\n")) << out.str();
+    EXPECT_EQ(collection('A'), before) << mode;
+  }
+  ASSERT_EQ(run({"--import", "xlsx", (temporary.path() / "out.xlsx").string(), "--replace"}),
+            kToolDone)
+      << err.str();
+  EXPECT_EQ(collection('A'), before);
+  EXPECT_EQ(exported("csv", 'A'), csv);
 }
 
 TEST_F(SheetFilesTest, TheXlsxExportIsNotWrittenToATerminal) {
@@ -473,6 +490,40 @@ TEST_F(SheetFilesTest, LibreOfficeReadsTheXlsxExportAsText) {
   ASSERT_EQ(run({"--import", "ods", (folder / "lo" / "movies.ods").string(), "B"}), kToolDone)
       << err.str();
   EXPECT_EQ(exported("csv", 'B'), csv);
+}
+
+TEST_F(SheetFilesTest, AnExportEditedInLibreOfficeUpdatesExactlyTheEditedMovies) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed; skipped";
+  }
+  // The round trip of a user who opens the CSV export with LibreOffice's
+  // default settings (001 becomes 1, 2:04 a time), edits a title and a run
+  // time and saves it as .xlsx.
+  givenCollection('A', 50, kFixtureMovies);
+  std::string csv = exported("csv", 'A');
+  const auto edit = [&csv](const std::string& from, const std::string& to) {
+    const std::size_t at = csv.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    csv.replace(at, from.size(), to);
+  };
+  edit("Jaws", "Jaws 2");
+  edit("0:58", "1:01");
+  const std::filesystem::path folder = temporary.path();
+  writeBytes(folder / "edited.csv", csv);
+  ASSERT_TRUE(soffice(folder / "home", "--infilter='CSV:44,34,76,1' --convert-to xlsx --outdir '" +
+                                           (folder / "lo").string() + "' '" +
+                                           (folder / "edited.csv").string() + "'"));
+  ASSERT_EQ(run({"--import", "xlsx", (folder / "lo" / "edited.xlsx").string(), "--update"}),
+            kToolDone)
+      << err.str();
+  EXPECT_EQ(out.str(),
+            "changed  001  Jaws  title: \"Jaws\" -> \"Jaws 2\"\n"
+            "changed  012  Le Château  run time: \"0:58\" -> \"1:01\"\n"
+            "0 added, 2 changed, 1 unchanged; drive A: holds 3 movies (capacity 50)\n");
+  EXPECT_EQ(
+      collection('A'),
+      collectionFile({recordOf("001", "Jaws 2", "PG", "2:04", "Thriller", ""), kFixtureMovies[1],
+                      recordOf("012", "Le Ch\x83teau", "G", "1:01", "Drama", "Bob")}));
 }
 
 }  // namespace
