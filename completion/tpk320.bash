@@ -7,9 +7,13 @@
 # and NAME (--restore, --diff) to the backups that `tpk320 --backups DRIVE`
 # lists (the first word of each line).
 
-# _tpk320_synopses PROGRAM: one line per tool, "--tool word word ...".
+# _tpk320_synopses PROGRAM: one line per tool, "--tool word word ..."; a
+# synopsis that --help goes on with on further lines (four blanks and a "[")
+# is joined into one.
 _tpk320_synopses() {
-  "$1" --help 2>/dev/null | sed -n -E 's/^  (--[a-z][a-z-]*( [^ ]+)*)( {2,}.*)?$/\1/p'
+  "$1" --help 2>/dev/null |
+    awk '/^    \[/ { sub(/^ +/, " "); line = line $0; next } { if (NR > 1) print line; line = $0 } END { print line }' |
+    sed -n -E 's/^  (--[a-z][a-z-]*( [^ ]+)*)( {2,}.*)?$/\1/p'
 }
 
 # _tpk320_backups PROGRAM DRIVE: the names of the drive's backups.

@@ -48,8 +48,9 @@ constexpr std::string_view kHelpEnd =
     "\n"
     "The terminal needs at least 80 columns and 25 lines.\n";
 
-// Where a tool's description starts in --help.
+// Where a tool's description starts in --help, and how wide its lines are.
 constexpr std::size_t kHelpColumn = 32;
+constexpr std::size_t kHelpWidth = 79;
 
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -139,6 +140,14 @@ std::string helpText() {
   for (const ToolEntry& tool : toolTable()) {
     std::string usage = "  " + toolSynopsis(tool).substr(std::string_view("tpk320 ").size());
     std::string_view help = tool.help;
+    // A synopsis wider than the help's lines goes on below, each further
+    // line indented four blanks and starting with a "[", before its
+    // description.
+    while (usage.size() > kHelpWidth) {
+      const std::size_t cut = usage.rfind(" [", kHelpWidth);
+      text += usage.substr(0, cut) + "\n";
+      usage = "   " + usage.substr(cut);
+    }
     if (usage.size() + 1 > kHelpColumn) {
       text += usage + "\n";
       usage.clear();
