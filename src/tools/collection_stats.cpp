@@ -56,30 +56,44 @@ class GroupCounter {
 
 // The groups of more than one movie, named by the key field of the first and
 // listing the other field of each.
-// A hash map keeps the count linear in the movies; only the duplicates are
-// sorted, by their keys, in the order --check lists them.
-using Groups = std::unordered_map<std::string, std::vector<int>>;
+// The movies that share a key. A hash map keeps the count linear in the
+// movies, and a key's list is made only when a second movie has it; the
+// groups are sorted by their keys, in the order --check lists them.
+class DuplicateFinder {
+ public:
+  explicit DuplicateFinder(std::size_t movies) { first_.reserve(movies); }
 
-std::vector<Duplicate> duplicatesOf(const Groups& groups, const MovieLibrary& library,
-                                    std::size_t keyField, std::size_t otherField) {
-  std::vector<const Groups::value_type*> found;
-  for (const auto& group : groups) {
-    if (group.second.size() > 1) found.push_back(&group);
-  }
-  std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  std::vector<Duplicate> duplicates;
-  for (const auto* group : found) {
-    const std::vector<int>& positions = group->second;
-    Duplicate duplicate;
-    for (int position : positions) {
-      const auto fields = storedFields(library.at(position));
-      if (duplicate.movies.empty()) duplicate.key = cp437ToUtf8(trimmedEnd(fields[keyField]));
-      duplicate.movies.push_back({position, cp437ToUtf8(trimmedEnd(fields[otherField]))});
+  void add(std::string key, int position) {
+    auto [entry, fresh] = first_.try_emplace(std::move(key), position);
+    if (fresh) return;
+    if (entry->second > 0) {
+      groups_.push_back({entry->first, {entry->second}});
+      entry->second = -static_cast<int>(groups_.size());  // now a group's number
     }
-    duplicates.push_back(std::move(duplicate));
+    groups_[static_cast<std::size_t>(-entry->second - 1)].second.push_back(position);
   }
-  return duplicates;
-}
+
+  // Named by the key field of the first movie of each, listing the other field of each.
+  std::vector<Duplicate> duplicates(const MovieLibrary& library, std::size_t keyField,
+                                    std::size_t otherField) && {
+    std::sort(groups_.begin(), groups_.end());
+    std::vector<Duplicate> duplicates;
+    for (const auto& [key, positions] : groups_) {
+      Duplicate duplicate;
+      for (int position : positions) {
+        const auto fields = storedFields(library.at(position));
+        if (duplicate.movies.empty()) duplicate.key = cp437ToUtf8(trimmedEnd(fields[keyField]));
+        duplicate.movies.push_back({position, cp437ToUtf8(trimmedEnd(fields[otherField]))});
+      }
+      duplicates.push_back(std::move(duplicate));
+    }
+    return duplicates;
+  }
+
+ private:
+  std::unordered_map<std::string, int> first_;  // the first movie's position, or -(group + 1)
+  std::vector<std::pair<std::string, std::vector<int>>> groups_;
+};
 
 }  // namespace
 
@@ -124,10 +138,8 @@ CollectionStats computeStats(const MovieLibrary& library) {
   GroupCounter ratings;
   std::unordered_set<std::string> borrowers;
   std::vector<bool> tapeUsed(1000, false);
-  Groups tapes;
-  Groups titles;
-  tapes.reserve(static_cast<std::size_t>(library.totalCount()));
-  titles.reserve(static_cast<std::size_t>(library.totalCount()));
+  DuplicateFinder tapes(static_cast<std::size_t>(library.totalCount()));
+  DuplicateFinder titles(static_cast<std::size_t>(library.totalCount()));
 
   for (int position = 1; position <= library.totalCount(); ++position) {
     const std::array<std::string, kFieldCount> fields = storedFields(library.at(position));
@@ -162,10 +174,10 @@ CollectionStats computeStats(const MovieLibrary& library) {
 
     // The keys of --check: the tape number as stored, the title folded
     // without its trailing blanks.
-    if (!trimmed(tape).empty()) tapes[tape].push_back(position);
+    if (!trimmed(tape).empty()) tapes.add(tape, position);
     std::string titleKey = folded(title);
     titleKey.erase(titleKey.find_last_not_of(' ') + 1);
-    if (!titleKey.empty()) titles[titleKey].push_back(position);
+    if (!titleKey.empty()) titles.add(std::move(titleKey), position);
   }
 
   stats.categories = std::move(categories).sorted();
@@ -187,8 +199,8 @@ CollectionStats computeStats(const MovieLibrary& library) {
     ++stats.tapeNumbersFree;
   }
 
-  stats.duplicateTapeNumbers = duplicatesOf(tapes, library, 0, 1);
-  stats.duplicateTitles = duplicatesOf(titles, library, 1, 0);
+  stats.duplicateTapeNumbers = std::move(tapes).duplicates(library, 0, 1);
+  stats.duplicateTitles = std::move(titles).duplicates(library, 1, 0);
   return stats;
 }
 
