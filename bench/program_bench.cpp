@@ -32,9 +32,10 @@
 #include "median.h"
 #include "platform/code_page_437.h"
 #include "platform/folder_drives.h"
-#include "platform/headless.h"
+#include "platform/ncurses/terminfo.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_capabilities.h"
+#include "support/headless.h"
 #include "terminal_floor.h"
 
 extern char** environ;

@@ -27,9 +27,7 @@
 #include "platform/printer_devices.h"
 #include "platform/settings.h"
 #include "platform/system_clock.h"
-#include "platform/terminal/ncurses_terminal.h"
-#include "platform/terminal/sound_devices.h"
-#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/devices.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
 
@@ -98,22 +96,21 @@ int runOnTheTerminal(const std::string& tail) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
   SystemClock clock;
-  std::unique_ptr<Sound> sound = makeSound(settings.sound, settings.remote, clock);
+  std::unique_ptr<Sound> sound = makeSound(settings, clock);
   FolderDrives folders(settings);
   CollectionBackups backups = makeBackups(settings);
   const BackupFailureAtEnd tellAtEnd(backups);
   // A run ended by a signal tells it after giving the terminal back.
   backups.onFailure([](const std::string& line) {
-    terminal_restore::setClosingNote("tpk320: " + printableText(line) + "\n");
+    setClosingNote("tpk320: " + printableText(line) + "\n");
   });
   BackedUpDrives drives(folders, backups, kCollectionFileName);
   std::unique_ptr<Printer> printer = makePrinter(settings);
-  NcursesTerminal terminal;
-  Platform platform{terminal, clock, *sound, drives, *printer};
+  // Given back when the run ends, before the backup's note below.
+  const std::unique_ptr<Terminal> terminal = makeTerminal();
+  Platform platform{*terminal, clock, *sound, drives, *printer};
   Program program(platform);
-  const int code = program.run(tail);
-  terminal.close();
-  return code;
+  return program.run(tail);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The source folders include one another in one direction only:
 #   platform <- library <- screen <- session <- commands <- app <- main.cpp
-# with two folders beside the layers that main.cpp alone uses:
-# platform/terminal (the real devices, on platform) and tools (the
-# command-line tools, on library).
+# with folders beside the layers that main.cpp alone uses: platform/terminal
+# (what every terminal backend shares, on platform), the backends on it
+# (platform/ncurses, the sound card's platform/alsa) and tools (the
+# command-line tools, on library). The headers of the curses and sound
+# libraries are included in their backend's folder alone.
 # Usage: layers_test.sh SRC_FOLDER
 set -euo pipefail
 src=${1:?usage: layers_test.sh SRC_FOLDER}
@@ -13,6 +15,8 @@ below() {
   case $1 in
     platform) echo "" ;;
     platform/terminal) echo "platform" ;;
+    platform/ncurses) echo "platform platform/terminal" ;;
+    platform/alsa) echo "platform platform/terminal" ;;
     library) echo "platform" ;;
     tools) echo "platform library" ;;
     screen) echo "platform library" ;;
@@ -21,6 +25,17 @@ below() {
     app) echo "platform library screen session commands" ;;
     .) echo "platform platform/terminal library tools screen session commands app" ;;
     *) echo "?" ;;
+  esac
+}
+
+# The folder whose files alone may include a system header, for the headers of
+# the libraries that a backend wraps; empty for every other header.
+backend_of() {
+  case $1 in
+    curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h | termcap.h | unctrl.h | \
+      term_entry.h | panel.h | menu.h | form.h | tic.h) echo "platform/ncurses" ;;
+    alsa/* | asoundlib.h) echo "platform/alsa" ;;
+    *) echo "" ;;
   esac
 }
 
@@ -45,6 +60,12 @@ while IFS= read -r file; do
     echo "${file#"$src"/} includes $included, against the order of the layers"
     failures=$((failures + 1))
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  while IFS= read -r header; do
+    owner=$(backend_of "$header")
+    [[ -z $owner || $owner == "$folder" ]] && continue
+    echo "${file#"$src"/} includes <$header>, which only $owner may include"
+    failures=$((failures + 1))
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
 done < <(find "$src" -name '*.cpp' -o -name '*.h' | sort)
 
 if ((failures > 0)); then

@@ -32,8 +32,6 @@ class PrinterChannel {
   // only the LF, so a line end that is tried again makes exactly one.
   void lineEnd();
 
-  // The characters on the current line (0 to 79).
-  int lineLength() const { return lineLength_; }
   // The column (1 to 80) at which the next character would be printed.
   int column() const { return lineLength_ + 1; }
 

@@ -92,11 +92,10 @@ constexpr char32_t kNotUtf8 = U'\uFFFD';
 
 // The character that starts at text[i]; i moves past it. Bytes that do not
 // make a well-formed character (RFC 3629: no overlong form, no surrogate,
-// nothing past U+10FFFF) give kNotUtf8 when `strict`, else what their bits
-// say, except that a form no encoder makes (overlong, a surrogate, past
-// U+10FFFF) is never taken for the character it would spell: an overlong
-// "/" must not become a "/".
-char32_t decodeUtf8(std::string_view text, std::size_t& i, bool strict) {
+// nothing past U+10FFFF) give kNotUtf8: a form no encoder makes is never
+// taken for the character it would spell (an overlong "/" must not become a
+// "/").
+char32_t decodeUtf8(std::string_view text, std::size_t& i) {
   auto lead = static_cast<unsigned char>(text[i]);
   char32_t c = 0;
   std::size_t length = 1;
@@ -122,27 +121,16 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i, bool strict) {
   // The least value each length may carry; below it the form is overlong.
   constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool encodable = c >= kLeast[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-  if (!encodable) return kNotUtf8;
-  return strict && !wellFormed ? kNotUtf8 : c;
+  return wellFormed && encodable ? c : kNotUtf8;
 }
 
 }  // namespace
-
-std::string utf8ToCp437(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = unicodeToCp437(decodeUtf8(text, i, false));
-    out += static_cast<char>(byte ? *byte : '?');
-  }
-  return out;
-}
 
 std::optional<std::string> utf8ToCp437Exactly(std::string_view text, char32_t* missing) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const char32_t c = decodeUtf8(text, i, true);
+    const char32_t c = decodeUtf8(text, i);
     auto byte = c == kNotUtf8 ? std::nullopt : unicodeToCp437(c);
     if (!byte) {
       if (missing != nullptr) *missing = c;

@@ -16,8 +16,6 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // The glyphs of the bytes, as UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);
-// UTF-8 to code page 437 bytes; a character the code page lacks becomes '?'.
-std::string utf8ToCp437(std::string_view text);
 // One character as UTF-8.
 std::string utf8(char32_t character);
 

@@ -44,9 +44,4 @@ inline const std::string kF1 = functionKey(1);
 inline std::string ctrl(char letter) {
   return std::string(1, char(letter & 0x1F));
 }
-// Whether a key text is an extended key (code 0 and a scan code).
-inline bool isExtended(const std::string& key) {
-  return key.size() == 2 && key[0] == '\0';
-}
-
 }  // namespace marqueon::keys

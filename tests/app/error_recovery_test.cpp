@@ -17,10 +17,10 @@
 
 #include "app/program.h"
 #include "platform/folder_drives.h"
-#include "platform/headless.h"
 #include "platform/key_texts.h"
 #include "session/save_library.h"
 #include "support/app_harness.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

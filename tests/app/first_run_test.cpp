@@ -8,7 +8,7 @@
 
 #include "app/error_recovery.h"
 #include "app/program.h"
-#include "platform/headless.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

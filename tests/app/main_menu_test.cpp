@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

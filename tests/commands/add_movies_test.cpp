@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless.h"
 #include "platform/text_screen.h"
+#include "support/headless.h"
 #include "support/movie_entry.h"
 #include "support/scenario.h"
 

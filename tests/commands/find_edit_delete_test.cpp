@@ -7,8 +7,8 @@
 
 #include "app/program.h"
 #include "library/movie_record.h"
-#include "platform/headless.h"
 #include "platform/text_screen.h"
+#include "support/headless.h"
 #include "support/movie_entry.h"
 #include "support/scenario.h"
 

@@ -17,11 +17,11 @@
 #include "library/movie_library.h"
 #include "library/movie_record.h"
 #include "platform/drives.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
 #include "session/title_screen.h"
 #include "support/app_harness.h"
+#include "support/headless.h"
 #include "support/memory_drives.h"
 #include "support/scenario.h"
 

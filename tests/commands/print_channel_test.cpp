@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/headless.h"
 #include "platform/runtime_error.h"
 #include "screen/console.h"
+#include "support/headless.h"
 
 namespace marqueon {
 namespace {
@@ -47,10 +47,10 @@ TEST(PrinterChannel, EndsTheLineByItselfAtTheEightiethCharacter) {
   EXPECT_EQ(channel.column(), 80);
   channel.printText("bcd");
   EXPECT_EQ(printer.output, std::string(79, 'a') + "b\r\ncd");
-  EXPECT_EQ(channel.lineLength(), 2);
+  EXPECT_EQ(channel.column(), 3);
   channel.printText(std::string(78, 'e'));
   EXPECT_EQ(printer.output, std::string(79, 'a') + "b\r\ncd" + std::string(78, 'e') + "\r\n");
-  EXPECT_EQ(channel.lineLength(), 0);
+  EXPECT_EQ(channel.column(), 1);
 }
 
 TEST(PrinterChannel, CountsOnlyWhatThePrinterAccepted) {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/printer_command.h"
+#include "support/headless.h"
 #include "support/listing_scenario.h"
 
 namespace marqueon::testing {

@@ -8,8 +8,8 @@
 #include "app/program.h"
 #include "commands/sort_library.h"
 #include "platform/code_page_437.h"
-#include "platform/headless.h"
 #include "platform/text_screen.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon {

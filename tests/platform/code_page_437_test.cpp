@@ -43,8 +43,6 @@ TEST(CodePage437, OnlyWellFormedUtf8IsText) {
     EXPECT_EQ(utf8ToCp437Exactly(c.text, &missing), c.bytes) << c.what;
     if (!c.bytes) {
       EXPECT_EQ(missing, U'\uFFFD') << c.what;
-      // The lenient reading never spells the character either.
-      EXPECT_EQ(utf8ToCp437(c.text).find_first_of("/\x82\xCD"), c.text.find('/')) << c.what;
     }
   }
   // The largest values of each length are still characters (U+10FFFF and

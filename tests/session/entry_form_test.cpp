@@ -8,10 +8,10 @@
 #include "app/program.h"
 #include "library/movie_record.h"
 #include "platform/code_page_437.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

@@ -30,8 +30,8 @@
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
-#include "platform/headless.h"
 #include "session/save_library.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

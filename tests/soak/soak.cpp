@@ -21,11 +21,11 @@
 #include "library/number_text.h"
 #include "platform/code_page_437.h"
 #include "platform/folder_drives.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
 #include "session/title_screen.h"
 #include "soak/soak_keys.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 #include "support/screen_picture.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "commands/entry_fields.h"
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace marqueon::testing {
 

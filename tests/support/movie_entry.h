@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/text_screen.h"
+#include "support/headless.h"
 #include "support/scenario.h"
 
 namespace marqueon::testing {

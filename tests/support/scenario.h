@@ -13,8 +13,8 @@
 
 #include "app/program.h"
 #include "platform/folder_drives.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
+#include "support/headless.h"
 #include "support/library_records.h"
 
 namespace marqueon::testing {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless.h"
 #include "platform/text_screen.h"
 #include "screen/console.h"
+#include "support/headless.h"
 
 namespace marqueon::testing {
 

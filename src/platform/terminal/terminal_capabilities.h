@@ -1,8 +1,8 @@
-// The parts of a terminal description that the screen writer draws with, read
-// from the terminfo database: cursor motion, erasing, renditions and colours.
+// The parts of a terminal description that the screen writer draws with:
+// cursor motion, erasing, renditions and colours, as the terminfo database
+// writes them (a backend fills them in; platform/ncurses reads the database).
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace marqueon {
@@ -44,15 +44,10 @@ struct TerminalCapabilities {
   bool lateWrap = false;         // xenl: ... only at the next character
 };
 
-// The description the curses library has loaded for its current terminal.
-TerminalCapabilities currentTerminalCapabilities();
-
-// The description of a terminal type, looked up without touching any terminal
-// (nullopt when the type is unknown). For tests and measurements.
-std::optional<TerminalCapabilities> capabilitiesOfType(const char* name);
-
-// A parameterised capability with its parameters filled in and its delays
-// (padding) left out: the terminals this program meets need none.
+// A parameterised capability with its parameters filled in, by the terminfo
+// parameter language (%p1, %d, %i, %+, %?...%t...%e...%;, ...), and its delays
+// (padding) left out: the terminals this program meets need none. Parameters
+// beyond the second are 0.
 std::string parameterised(const std::string& format, int first, int second = 0);
 
 // A capability's text with its delays left out.

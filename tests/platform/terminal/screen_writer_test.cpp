@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ncurses/terminfo.h"
 #include "support/terminal_emulator.h"
 
 namespace marqueon {

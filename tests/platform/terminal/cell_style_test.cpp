@@ -4,49 +4,9 @@
 #include <vector>
 
 #include "platform/terminal/cell_style.h"
-#include "platform/terminal/screen_diff.h"
 
 namespace marqueon {
 namespace {
-
-struct Put {
-  int row, column;
-  Cell cell;
-  bool operator==(const Put&) const = default;
-};
-
-struct RecordingSink : CellSink {
-  void putCell(int row, int column, const Cell& cell) override {
-    puts.push_back({row, column, cell});
-  }
-  std::vector<Put> puts;
-};
-
-TEST(ScreenDiff, SendsOnlyTheCellsThatChangedSinceTheLastPresent) {
-  ScreenDiff diff;
-  RecordingSink sink;
-  TextScreen screen;
-  EXPECT_EQ(diff.update(screen, sink), TextScreen::kCells);  // the first time: every cell
-
-  sink.puts.clear();
-  EXPECT_EQ(diff.update(screen, sink), 0);
-
-  screen.at(1, 1) = {'A', 7};
-  screen.at(25, 80) = {'Z', 0x1E};
-  screen.at(12, 40).attribute = 0x9E;  // only the colour changes
-  diff.update(screen, sink);
-  EXPECT_EQ(sink.puts,
-            (std::vector<Put>{{1, 1, {'A', 7}}, {12, 40, {' ', 0x9E}}, {25, 80, {'Z', 0x1E}}}));
-
-  sink.puts.clear();
-  screen.at(1, 1) = {' ', 7};  // back to what was sent first: still a change
-  diff.update(screen, sink);
-  EXPECT_EQ(sink.puts, (std::vector<Put>{{1, 1, {' ', 7}}}));
-
-  diff.invalidate();  // after a resize the display shows nothing of it
-  EXPECT_EQ(diff.update(screen, sink), TextScreen::kCells);
-  EXPECT_EQ(diff.sent(), screen);
-}
 
 TEST(CellStyle, ShowsPcAttributesInEachColourDepth) {
   struct Case {

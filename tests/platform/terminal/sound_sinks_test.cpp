@@ -1,12 +1,12 @@
-#include "platform/terminal/sound_devices.h"
+#include "platform/terminal/sound_sinks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/headless.h"
 #include "screen/console.h"
+#include "support/headless.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,23 +126,37 @@ TEST(SquareWave, TonesTheSampleRateCannotCarryAreSilent) {
             (std::vector<std::int16_t>{6000, -6000, 6000, -6000, 6000, -6000, 6000, -6000}));
 }
 
-TEST(MakeSound, ChoosesTheSinkByTheSetting) {
+TEST(ChooseSound, ChoosesTheSinkByTheSetting) {
   VirtualClock clock;
   int bells = 0;
   auto ring = [&bells] { ++bells; };
-  EXPECT_NE(dynamic_cast<SilentSound*>(makeSound("silent", false, clock, ring).get()), nullptr);
-  EXPECT_NE(dynamic_cast<BellSound*>(makeSound("bell", false, clock, ring).get()), nullptr);
-  EXPECT_THROW(makeSound("loud", false, clock, ring), std::invalid_argument);
-  EXPECT_THROW(makeSound("wav:", false, clock, ring), std::invalid_argument);
-  EXPECT_THROW(makeSound("wav:/nonexistent-folder/tones.wav", false, clock, ring),
+  int cardsOpened = 0;
+  const auto noCard = [&cardsOpened]() -> std::unique_ptr<Sound> {
+    ++cardsOpened;
+    return nullptr;
+  };
+  const auto card = [&cardsOpened]() -> std::unique_ptr<Sound> {
+    ++cardsOpened;
+    return std::make_unique<SilentSound>();
+  };
+  EXPECT_NE(dynamic_cast<SilentSound*>(chooseSound("silent", false, clock, card, ring).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<BellSound*>(chooseSound("bell", false, clock, card, ring).get()), nullptr);
+  EXPECT_THROW(chooseSound("loud", false, clock, card, ring), std::invalid_argument);
+  EXPECT_THROW(chooseSound("wav:", false, clock, card, ring), std::invalid_argument);
+  EXPECT_THROW(chooseSound("wav:/nonexistent-folder/tones.wav", false, clock, card, ring),
                std::runtime_error);
+  EXPECT_EQ(cardsOpened, 0) << "only \"auto\" opens the card";
   // Over SSH the sound card is the server's: "auto" rings the user's bell.
-  EXPECT_NE(dynamic_cast<BellSound*>(makeSound("auto", true, clock, ring).get()), nullptr);
+  EXPECT_NE(dynamic_cast<BellSound*>(chooseSound("auto", true, clock, card, ring).get()), nullptr);
+  EXPECT_EQ(cardsOpened, 0);
   // On the user's machine "auto" is the card, or the bell without one; never an error.
-  auto automatic = makeSound("auto", false, clock, ring);
-  ASSERT_NE(automatic, nullptr);
-  automatic->play(1000, 1000);
-  automatic->silence();
+  EXPECT_NE(dynamic_cast<SilentSound*>(chooseSound("auto", false, clock, card, ring).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<BellSound*>(chooseSound("auto", false, clock, noCard, ring).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<BellSound*>(chooseSound("", false, clock, noCard, ring).get()), nullptr);
+  EXPECT_EQ(cardsOpened, 3);
 }
 
 // The bell through the console's tone player, on a virtual clock: one bell

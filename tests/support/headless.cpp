@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "support/headless.h"
 
 #include "platform/runtime_error.h"
 
@@ -7,7 +7,6 @@ namespace marqueon {
 void ScriptedTerminal::present(const TextScreen& screen, const CursorView& cursor) {
   presented_ = screen;
   cursor_ = cursor;
-  ++presentCount_;
 }
 
 std::string ScriptedTerminal::pollKey() {

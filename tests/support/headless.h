@@ -60,7 +60,6 @@ class ScriptedTerminal final : public Terminal {
 
   const TextScreen& presentedScreen() const { return presented_; }
   const CursorView& presentedCursor() const { return cursor_; }
-  int presentCount() const { return presentCount_; }
   // The times (virtual microseconds) of every bell.
   const std::vector<std::int64_t>& bells() const { return bells_; }
 
@@ -69,7 +68,6 @@ class ScriptedTerminal final : public Terminal {
   std::deque<std::string> keys_;
   TextScreen presented_;
   CursorView cursor_;
-  int presentCount_ = 0;
   std::vector<std::int64_t> bells_;
 };
 
@@ -86,7 +84,7 @@ class RecordingSound final : public Sound {
   void play(int frequency, std::int64_t lengthMicros) override {
     tones_.push_back({clock_.now(), frequency, lengthMicros});
   }
-  void silence() override { silences_.push_back(clock_.now()); }
+  void silence() override {}
   const std::vector<ToneEvent>& tones() const { return tones_; }
   std::vector<int> frequencies() const;
   void clear() { tones_.clear(); }
@@ -94,7 +92,6 @@ class RecordingSound final : public Sound {
  private:
   Clock& clock_;
   std::vector<ToneEvent> tones_;
-  std::vector<std::int64_t> silences_;
 };
 
 // A printer in memory: its readiness is set by the test, what it accepts is

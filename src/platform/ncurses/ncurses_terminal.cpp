@@ -1,4 +1,4 @@
-#include "platform/terminal/ncurses_terminal.h"
+#include "platform/ncurses/ncurses_terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <fcntl.h>
@@ -19,13 +19,15 @@
 
 #include "platform/code_page_437.h"
 #include "platform/key_texts.h"
+#include "platform/ncurses/terminal_type.h"
+#include "platform/ncurses/terminfo.h"
 #include "platform/system_clock.h"
+#include "platform/terminal/devices.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_reprint.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_restore.h"
-#include "platform/terminal/terminal_type.h"
 #include "platform/terminal/write_all.h"
 
 namespace marqueon {
@@ -330,10 +332,6 @@ NcursesTerminal::~NcursesTerminal() {
   close(std::uncaught_exceptions() > 0);
 }
 
-ColourDepth NcursesTerminal::colourDepth() const {
-  return state_->depth;
-}
-
 void NcursesTerminal::present(const TextScreen& screen, const CursorView& cursor) {
   State& s = *state_;
   if (s.closed) return;
@@ -376,10 +374,6 @@ void NcursesTerminal::bell() {
   ::beep();
 }
 
-void NcursesTerminal::windowResized() {
-  state_->resized();
-}
-
 void NcursesTerminal::close(bool cursorBelow) {
   if (!state_ || state_->closed) return;
   State& s = *state_;
@@ -399,6 +393,10 @@ void NcursesTerminal::close(bool cursorBelow) {
   s.screen = nullptr;
   std::fclose(s.in);
   std::fclose(s.out);
+}
+
+std::unique_ptr<Terminal> makeTerminal() {
+  return std::make_unique<NcursesTerminal>();
 }
 
 }  // namespace marqueon

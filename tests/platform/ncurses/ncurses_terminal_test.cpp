@@ -1,7 +1,7 @@
 // The real terminal driven through a pseudo-terminal: what it sends for the
 // screen and the cursor, the keys it decodes, and the terminal modes it gives
 // back on every way out.
-#include "platform/terminal/ncurses_terminal.h"
+#include "platform/ncurses/ncurses_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -116,6 +116,13 @@ class PseudoTerminal {
   std::string output_;
 };
 
+// The window's size changed: the signal the terminal sends, then a key poll,
+// which is where the program notices it.
+void resizeNoticed(NcursesTerminal& terminal) {
+  ::raise(SIGWINCH);
+  EXPECT_EQ(terminal.pollKey(), "");
+}
+
 class RealTerminal : public ::testing::Test {
  protected:
   PseudoTerminal pty_;
@@ -147,7 +154,6 @@ TEST_F(RealTerminal, KeysTypedOnTheTerminalArriveAsPcKeyTexts) {
 
 TEST_F(RealTerminal, PresentSendsOnlyWhatChanged) {
   NcursesTerminal terminal(pty_.slave(), pty_.slave(), "xterm-256color");
-  ASSERT_EQ(terminal.colourDepth(), ColourDepth::sixteen);
   TextScreen screen = greetingScreen();
   terminal.present(screen, {});
   const std::string first = pty_.waitFor("Hello");
@@ -188,7 +194,7 @@ TEST_F(RealTerminal, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   terminal.present(greetingScreen(), {});
   pty_.waitFor("Hello");
   pty_.resize(20, 60);
-  terminal.windowResized();
+  resizeNoticed(terminal);
   EXPECT_NE(pty_.waitFor("enlarge").find("enlarge"), std::string::npos);
   terminal.present(greetingScreen(), {});  // the program goes on; the notice stays
   pty_.clear();
@@ -201,7 +207,7 @@ TEST_F(RealTerminal, ASmallWindowShowsANoticeAndTheScreenComesBackWhole) {
   EXPECT_EQ(std::count(bells.begin(), bells.end(), '\a'), 2) << bells;
   pty_.clear();
   pty_.resize(25, 80);
-  terminal.windowResized();
+  resizeNoticed(terminal);
   const std::string output = pty_.waitFor("\xe2\x95\x94");
   EXPECT_NE(output.find("Hello"), std::string::npos);
   EXPECT_NE(output.find("\xe2\x95\x94"), std::string::npos);

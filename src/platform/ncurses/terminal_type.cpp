@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_type.h"
+#include "platform/ncurses/terminal_type.h"
 
 #include <curses.h>
 #include <term.h>

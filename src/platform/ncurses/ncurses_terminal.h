@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/terminal.h"
-#include "platform/terminal/cell_style.h"
 
 namespace marqueon {
 
@@ -36,11 +35,6 @@ class NcursesTerminal final : public Terminal {
   // (an error message follows), on a new line under the screen. The
   // destructor closes too (cursorBelow while an exception unwinds).
   void close(bool cursorBelow = false);
-
-  ColourDepth colourDepth() const;
-  // The window's size changed: resize and repaint (the SIGWINCH handler's
-  // notice is read by the key waits; tests call this directly).
-  void windowResized();
 
  private:
   struct State;

@@ -1,8 +1,9 @@
 // The sound sinks that MARQUEON_SOUND chooses between: "auto" (the sound card
-// through ALSA when the program runs on the user's own machine and one opens,
-// else the terminal's bell), "bell", "silent", and "wav:PATH" (every tone
-// appended to a WAV file). The program's clock decides when tones start and
-// how long they last; a sink only makes them heard.
+// when the program runs on the user's own machine and one opens, else the
+// terminal's bell), "bell", "silent", and "wav:PATH" (every tone appended to a
+// WAV file). The program's clock decides when tones start and how long they
+// last; a sink only makes them heard. The sound card itself is a backend of
+// its own (platform/alsa), handed in as the function that opens it.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,13 @@ inline constexpr int kSampleRate = 44100;
 void ringTerminalBell();
 
 // The sink for the setting; `remote`: the program runs over SSH, so "auto"
-// takes the bell. The bell sink times its bells by `clock` and rings through
+// takes the bell; else "auto" takes what `openCard` opens, the bell when it
+// gives nullptr. The bell sink times its bells by `clock` and rings through
 // `ring`. Throws std::invalid_argument for a setting that is none of the
 // four, and std::runtime_error when the WAV file cannot be written.
-std::unique_ptr<Sound> makeSound(const std::string& setting, bool remote, Clock& clock,
-                                 std::function<void()> ring = ringTerminalBell);
+std::unique_ptr<Sound> chooseSound(const std::string& setting, bool remote, Clock& clock,
+                                   const std::function<std::unique_ptr<Sound>()>& openCard,
+                                   std::function<void()> ring = ringTerminalBell);
 
 // Samples of a square wave of `frequency` Hz starting at sample `first` of
 // the tone (0 and frequencies the sample rate cannot carry give silence).
@@ -78,10 +81,5 @@ class WavSound final : public Sound {
   std::FILE* file_ = nullptr;
   std::uint32_t dataBytes_ = 0;
 };
-
-// The sound card through ALSA, or nullptr when none opens (nothing is
-// printed). A background thread writes the square wave of the tone given
-// last; a new tone or silence() cuts the one sounding.
-std::unique_ptr<Sound> openSoundCard();
 
 }  // namespace marqueon

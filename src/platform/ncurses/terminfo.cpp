@@ -1,0 +1,70 @@
+#include "platform/ncurses/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace marqueon {
+namespace {
+
+std::string text(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return withoutDelays(value);
+}
+
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+}  // namespace
+
+TerminalCapabilities currentTerminalCapabilities() {
+  TerminalCapabilities c;
+  c.cursorAddress = text("cup");
+  c.cursorHome = text("home");
+  c.columnAddress = text("hpa");
+  c.rowAddress = text("vpa");
+  c.carriageReturn = text("cr");
+  c.cursorLeft = text("cub1");
+  c.cursorRight = text("cuf1");
+  c.cursorDown = text("cud1");
+  c.cursorUp = text("cuu1");
+  c.cursorLeftBy = text("cub");
+  c.cursorRightBy = text("cuf");
+  c.cursorDownBy = text("cud");
+  c.cursorUpBy = text("cuu");
+  c.clearScreen = text("clear");
+  c.clearToEnd = text("el");
+  c.eraseChars = text("ech");
+  c.allOff = text("sgr0");
+  c.boldOn = text("bold");
+  c.blinkOn = text("blink");
+  c.reverseOn = text("rev");
+  c.foreground = text("setaf");
+  c.background = text("setab");
+  c.oldForeground = text("setf");
+  c.oldBackground = text("setb");
+  c.originalColours = text("op");
+  const int colours = tigetnum("colors");
+  c.colours = colours > 0 ? colours : 0;
+  c.backColourErase = flag("bce");
+  c.moveInModes = flag("msgr");
+  c.autoMargins = flag("am");
+  c.lateWrap = flag("xenl");
+  return c;
+}
+
+std::optional<TerminalCapabilities> capabilitiesOfType(const char* name) {
+  TERMINAL* previous = cur_term;
+  int status = 0;
+  if (setupterm(name, -1, &status) != OK) {
+    set_curterm(previous);
+    return std::nullopt;
+  }
+  TerminalCapabilities capabilities = currentTerminalCapabilities();
+  TERMINAL* loaded = set_curterm(previous);
+  del_curterm(loaded);
+  return capabilities;
+}
+
+}  // namespace marqueon
