@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/outside_text.h"
 #include "tools/import_formats.h"
 #include "tools/sheet_cells.h"
 #include "tools/sheet_factory.h"
@@ -290,21 +289,22 @@ ImportTable readOdsImport(std::string_view bytes, const ImportOptions&) {
     refused.problems.push_back(std::move(*problem));
     return refused;
   }
-  if (!orcus::orcus_ods::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                bytes.size())) {
-    refused.problems.push_back("is a zip archive but no OpenDocument spreadsheet");
-    return refused;
-  }
   SheetFactory factory;
   SheetGrid grid;
   try {
+    // Even the test of what the archive holds parses its XML, and may throw.
+    if (!orcus::orcus_ods::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size())) {
+      refused.problems.push_back("is a zip archive but no OpenDocument spreadsheet");
+      return refused;
+    }
     orcus::orcus_ods filter(&factory);
     filter.read_stream(bytes);
     grid = factory.takeGrid();
     readTypedCells(bytes, grid);
   } catch (const std::exception& error) {
     refused.problems.push_back("cannot be read as an OpenDocument spreadsheet (" +
-                               printableText(error.what()) + ")");
+                               libraryReason(error) + ")");
     return refused;
   }
   return importTableOf(grid);

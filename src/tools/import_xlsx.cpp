@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "platform/outside_text.h"
 #include "tools/import_formats.h"
 #include "tools/sheet_cells.h"
 #include "tools/sheet_factory.h"
@@ -17,18 +16,18 @@ ImportTable readXlsxImport(std::string_view bytes, const ImportOptions&) {
     refused.problems.push_back(std::move(*problem));
     return refused;
   }
-  if (!orcus::orcus_xlsx::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 bytes.size())) {
-    refused.problems.push_back("is a zip archive but no XLSX workbook");
-    return refused;
-  }
   SheetFactory factory;
   try {
+    // Even the test of what the archive holds parses its XML, and may throw.
+    if (!orcus::orcus_xlsx::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   bytes.size())) {
+      refused.problems.push_back("is a zip archive but no XLSX workbook");
+      return refused;
+    }
     orcus::orcus_xlsx filter(&factory);
     filter.read_stream(bytes);
   } catch (const std::exception& error) {
-    refused.problems.push_back("cannot be read as an XLSX workbook (" +
-                               printableText(error.what()) + ")");
+    refused.problems.push_back("cannot be read as an XLSX workbook (" + libraryReason(error) + ")");
     return refused;
   }
   return importTableOf(factory.takeGrid());

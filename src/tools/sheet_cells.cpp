@@ -204,6 +204,11 @@ ImportTable importTableOf(const SheetGrid& grid) {
   return table;
 }
 
+std::string libraryReason(const std::exception& error) {
+  const std::string_view what = error.what();
+  return printableText(what.substr(0, what.find('\n')));
+}
+
 namespace {
 
 // The spreadsheet file's bytes as a file that minizip reads.

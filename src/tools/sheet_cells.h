@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,6 +81,10 @@ CellText cellText(const SheetCell& cell);
 // bytes once unpacked (each entry is unpacked and counted, so sizes that the
 // archive understates are caught too). nullopt when it can be read.
 std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpackedLimit);
+
+// What liborcus said when it could not read a file: the first line of its
+// message, escaped for quoting.
+std::string libraryReason(const std::exception& error);
 
 // The most bytes that the entries of a spreadsheet file may unpack to: the
 // sheets of the largest collection unpack to well under a MiB.

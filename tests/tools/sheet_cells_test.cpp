@@ -1,18 +1,19 @@
 #include "tools/sheet_cells.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "support/scenario.h"
+#include "support/zip_archive.h"
 
 namespace marqueon {
 namespace {
 
 using Kind = SheetCell::Kind;
+using testing::zipOf;
 
 SheetCell numberCell(double value, std::string format) {
   SheetCell cell;
@@ -170,22 +171,6 @@ TEST(SheetCells, ASheetLargerThanAnyCollectionIsRefusedAndNotKept) {
   EXPECT_EQ(
       table.problems[0],
       "holds values beyond row 2000 or column BL, more than a collection of 999 movies fills");
-}
-
-// A zip archive written by minizip, each entry the given bytes.
-std::string zipOf(const std::filesystem::path& file,
-                  const std::vector<std::pair<std::string, std::string>>& entries) {
-  zipFile zip = zipOpen(file.c_str(), APPEND_STATUS_CREATE);
-  EXPECT_NE(zip, nullptr);
-  for (const auto& [name, bytes] : entries) {
-    EXPECT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, 9),
-              ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
-    zipCloseFileInZip(zip);
-  }
-  zipClose(zip, nullptr);
-  return testing::readBytes(file);
 }
 
 TEST(SheetCells, AZipArchiveIsMeasuredBeforeItIsUnpacked) {

@@ -3,7 +3,6 @@
 // make_fixtures.sh) imported, and the XLSX export read back by liborcus's
 // own document model and, where it is installed, by LibreOffice.
 #include <gtest/gtest.h>
-#include <zip.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -25,6 +24,7 @@
 #include "platform/folder_drives.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
+#include "support/zip_archive.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
 #include "tools/import_formats.h"
@@ -39,6 +39,7 @@ using testing::fileNames;
 using testing::readBytes;
 using testing::recordOf;
 using testing::writeBytes;
+using testing::zipOf;
 
 const std::filesystem::path kFixtures = MARQUEON_SHEET_FIXTURES;
 
@@ -174,26 +175,20 @@ TEST_F(SheetFilesTest, CellsThatShowNoPlainTextAreRefusedByNameAndNothingIsWritt
   EXPECT_TRUE(fileNames(temporary.path() / "state" / "backups" / "A").empty());
 }
 
-// A workbook whose sheet unpacks to 40 MiB of blanks, packed into some KiB.
-std::string zipBomb(const std::filesystem::path& file) {
-  zipFile zip = zipOpen(file.c_str(), APPEND_STATUS_CREATE);
-  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"[Content_Types].xml", "<Types/>"},
-           {"xl/worksheets/sheet1.xml", "<worksheet>" + std::string(40 << 20, ' ')}}) {
-    zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9);
-    zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-    zipCloseFileInZip(zip);
-  }
-  zipClose(zip, nullptr);
-  return readBytes(file);
-}
-
 TEST_F(SheetFilesTest, MalformedSheetsAreRefusedWithTheirCause) {
   const std::filesystem::path folder = temporary.path();
   writeBytes(folder / "text.xlsx", "tape,title\r\n1,Jaws\r\n");
   const std::string workbook = readBytes(kFixtures / "movies.xlsx");
   writeBytes(folder / "cut.xlsx", workbook.substr(0, workbook.size() / 2));
-  const std::string bomb = zipBomb(folder / "bomb.xlsx");
+  // A workbook whose sheet unpacks to 40 MiB of blanks, packed into some KiB.
+  const std::string bomb =
+      zipOf(folder / "bomb.xlsx",
+            {{"[Content_Types].xml", "<Types/>"},
+             {"xl/worksheets/sheet1.xml", "<worksheet>" + std::string(40 << 20, ' ')}});
+  // Archives whose XML is broken where liborcus first looks.
+  zipOf(folder / "types.xlsx", {{"[Content_Types].xml", "<Types><9"}});
+  zipOf(folder / "types.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                               {"content.xml", "<office:document-content><9"}});
   ASSERT_LT(bomb.size(), 200u << 10);
   writeBytes(folder / "bomb.ods", bomb);
   writeBytes(folder / "huge.xlsx", std::string((4 << 20) + 1, 'x'));
@@ -216,6 +211,12 @@ TEST_F(SheetFilesTest, MalformedSheetsAreRefusedWithTheirCause) {
        "unpacks to more than 32 MiB, more than the spreadsheet of any collection"},
       {"ods", folder / "bomb.ods",
        "unpacks to more than 32 MiB, more than the spreadsheet of any collection"},
+      {"xlsx", folder / "types.xlsx",
+       "cannot be read as an XLSX workbook (malformed_xml_error: name must begin with an "
+       "alphabet, but got this instead '9' (offset=8))"},
+      {"ods", folder / "types.ods",
+       "cannot be read as an OpenDocument spreadsheet (malformed_xml_error: malformed_xml_error: "
+       "name must begin with an alphabet, but got this instead '9' (offset=26) (offset=26))"},
       {"xlsx", folder / "huge.xlsx",
        "is larger than 4 MiB, more than the spreadsheet of any collection"},
   };
