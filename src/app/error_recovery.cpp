@@ -38,7 +38,7 @@ void setUpFirstRun(Session& session, const DataFiles& files) {
 
 void askForDisk(Session& session) {
   Console& console = session.console;
-  console.setCursor(25, 10);
+  console.setCursor(kStatusRow, 10);
   console.setColor(session.colours.message);
   console.printText("Please insert disk or close drive door!  Then press a key....", false);
   soundAlarm(session);
@@ -77,14 +77,14 @@ void offerRetryOrQuit(Session& session, const RuntimeError& error, std::string m
   TextScreen& screen = console.screen();
   std::array<Cell, TextScreen::kColumns> savedRow{};
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
-    savedRow[column - 1] = screen.at(25, column);
+    savedRow[column - 1] = screen.at(kStatusRow, column);
   }
   const std::uint8_t savedAttribute = console.attribute();
   const int savedRowNumber = console.cursorRow();
   const int savedColumn = console.cursorColumn();
 
   message.resize(TextScreen::kColumns, ' ');
-  console.setCursor(25, 1);
+  console.setCursor(kStatusRow, 1);
   console.setColor(session.colours.message);
   console.printText(message, false);
   soundAlarm(session);
@@ -98,7 +98,7 @@ void offerRetryOrQuit(Session& session, const RuntimeError& error, std::string m
   }
 
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
-    screen.at(25, column) = savedRow[column - 1];
+    screen.at(kStatusRow, column) = savedRow[column - 1];
   }
   console.setAttribute(savedAttribute);
   console.setCursor(savedRowNumber, savedColumn);

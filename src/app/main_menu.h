@@ -1,11 +1,10 @@
-// The main menu loop, the status line and the closing screen.
+// The main menu loop and its status line.
 #pragma once
 
 #include <string_view>
 
 namespace marqueon {
 
-class Console;
 class Program;
 class Session;
 
@@ -13,6 +12,5 @@ class Session;
 [[noreturn]] void mainMenuLoop(Program& program);
 // Row 25 of the main menu: the sound setting and the data drive ("A:").
 void drawStatusLine(Session& session, std::string_view dataDrive);
-[[noreturn]] void showClosingScreen(Console& console);
 
 }  // namespace marqueon

@@ -4,6 +4,7 @@
 
 #include "app/error_recovery.h"
 #include "app/start_up.h"
+#include "commands/main_menu_commands.h"
 #include "platform/drives.h"
 
 namespace marqueon {
@@ -29,7 +30,9 @@ std::string describe(const RuntimeError& error) {
 }  // namespace
 
 Program::Program(Platform& machine)
-    : platform(machine), session(machine.terminal, machine.clock, machine.sound) {}
+    : platform(machine), session(machine.terminal, machine.clock, machine.sound) {
+  session.menu = kMainMenu;
+}
 
 int Program::run(std::string_view commandTail) {
   int code = 0;

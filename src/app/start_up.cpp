@@ -54,7 +54,7 @@ void startUp(Program& program, std::string_view commandTail) {
 
   showTitleScreen(session);
   // "Select One:" stays hidden while the collection loads.
-  putText(console.screen(), std::string(12, ' '), 19, 35);
+  putText(console.screen(), std::string(12, ' '), kSelectOneRow, kSelectOneColumn);
 
   program.recoveryInstalled = true;
   program.step = StartupStep::capacity;
@@ -63,7 +63,7 @@ void startUp(Program& program, std::string_view commandTail) {
   readCollectionFile(program.library, program.dataFiles());
   program.step = StartupStep::none;
 
-  putText(console.screen(), "Select One:", 19, 35);
+  putText(console.screen(), kSelectOnePrompt, kSelectOneRow, kSelectOneColumn);
   session.tone(3000);
   mainMenuLoop(program);
 }

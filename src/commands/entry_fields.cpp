@@ -15,7 +15,7 @@ std::string readEntryField(Console& console, const EntryField& field) {
 
 void showCommandCaption(Session& session, int column, std::string_view caption) {
   Console& console = session.console;
-  console.setCursor(25, column);
+  console.setCursor(kStatusRow, column);
   console.setColor(session.colours.caption);
   console.printText(caption, false);
 }

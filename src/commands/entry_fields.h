@@ -8,24 +8,12 @@
 #include <string_view>
 
 #include "library/movie_record.h"
+#include "session/entry_form.h"
 
 namespace marqueon {
 
 class Console;
 class Session;
-
-struct EntryField {
-  int row;
-  int column;
-  FieldColumns columns;  // where the text goes in the record; its width is the longest text
-};
-
-inline constexpr EntryField kTapeNumberEntry{3, 40, kTapeNumberField};
-inline constexpr EntryField kTitleEntry{8, 23, kTitleField};
-inline constexpr EntryField kRatingEntry{13, 23, kRatingField};
-inline constexpr EntryField kRunTimeEntry{17, 36, kRunTimeField};
-inline constexpr EntryField kCategoryEntry{21, 48, kCategoryField};
-inline constexpr EntryField kOnLoanEntry{15, 63, kOnLoanField};
 
 // The colours fields are typed in.
 void setEntryColours(Session& session);

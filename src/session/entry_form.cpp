@@ -19,9 +19,8 @@ namespace {
 struct FormBox {
   std::string_view title;
   int left, top, right, bottom;  // the inside of the box
-  int row, column;               // the placeholder and the value shown over it
-  FieldColumns field;
-  int tone;  // Hz after the box is painted; 0: none
+  EntryField field;              // the placeholder and the value shown over it
+  int tone;                      // Hz after the box is painted; 0: none
   std::string_view label;
   int labelRow, labelColumn;
 };
@@ -30,18 +29,18 @@ struct FormBox {
 // box is painted last although it stands above the category box; its label
 // sits left of it, over the box's shadow.
 constexpr std::array<FormBox, 6> kBoxes = {{
-    {"Tape Number", 34, 2, 48, 3, 3, 40, kTapeNumberField, 1000, "1.", 3, 5},
-    {"Movie Title", 21, 7, 63, 8, 8, 23, kTitleField, 1500, "2.", 8, 5},
-    {"Rating", 21, 12, 29, 13, 13, 23, kRatingField, 2000, "3.", 13, 5},
-    {"Run Time", 33, 16, 43, 17, 17, 36, kRunTimeField, 2500, "4.", 17, 5},
-    {"Catagory", 47, 20, 60, 21, 21, 48, kCategoryField, 3000, "5.", 21, 5},
-    {"On Loan to...", 62, 14, 77, 15, 15, 63, kOnLoanField, 0, "6.", 15, 58},
+    {"Tape Number", 34, 2, 48, 3, kTapeNumberEntry, 1000, "1.", 3, 5},
+    {"Movie Title", 21, 7, 63, 8, kTitleEntry, 1500, "2.", 8, 5},
+    {"Rating", 21, 12, 29, 13, kRatingEntry, 2000, "3.", 13, 5},
+    {"Run Time", 33, 16, 43, 17, kRunTimeEntry, 2500, "4.", 17, 5},
+    {"Catagory", 47, 20, 60, 21, kCategoryEntry, 3000, "5.", 21, 5},
+    {"On Loan to...", 62, 14, 77, 15, kOnLoanEntry, 0, "6.", 15, 58},
 }};
 
 std::string placeholder(const FormBox& box) {
-  std::string dots(static_cast<std::size_t>(box.field.width), '.');
+  std::string dots(static_cast<std::size_t>(box.field.columns.width), '.');
   // The run time's dots lay out hours, colon and minutes.
-  if (box.field.first == kRunTimeField.first) dots[1] = ':';
+  if (box.field.columns.first == kRunTimeField.first) dots[1] = ':';
   return dots;
 }
 
@@ -51,7 +50,7 @@ void drawEntryForm(Session& session) {
   TextScreen& screen = session.console.screen();
   for (const FormBox& box : kBoxes) {
     drawBox(screen, box.left, box.top, box.right, box.bottom, box.title, session.colours.box);
-    putText(screen, placeholder(box), box.row, box.column);
+    putText(screen, placeholder(box), box.field.row, box.field.column);
     // With sound on each tone waits for the one before it, so the boxes
     // appear in step with the rising run; with sound off nothing waits.
     if (box.tone != 0) session.tone(box.tone);
@@ -66,8 +65,8 @@ void showRecordView(Console& console, const MovieRecord& record) {
       console.setCursor(box.labelRow, box.labelColumn);
     }
     console.printText(box.label, true);
-    console.setCursor(box.row, box.column);
-    console.printText(record.field(box.field.first, box.field.width), true);
+    console.setCursor(box.field.row, box.field.column);
+    console.printText(record.field(box.field.columns.first, box.field.columns.width), true);
   }
 }
 

@@ -1,10 +1,20 @@
 #include "session/title_screen.h"
 
+#include <string>
+
 #include "screen/draw_box.h"
 #include "screen/put_text.h"
 #include "session/session.h"
 
 namespace marqueon {
+
+namespace {
+
+// Each choice begins with a blank, so that its key stands in column 27.
+constexpr int kFirstChoiceRow = 8;
+constexpr int kChoiceColumn = 26;
+
+}  // namespace
 
 void setScreenColours(Session& session) {
   session.console.setColor(session.colours.screen);
@@ -23,12 +33,13 @@ void showTitleScreen(Session& session) {
 
   TextScreen& screen = console.screen();
   drawBox(screen, 25, 7, 59, 19, "Main Menu", session.colours.menuBox);
-  putText(screen, " 1. Add Movie(s) to the Library", 8, 26);
-  putText(screen, " 2. Find/Edit/Delete(*) a Movie", 10, 26);
-  putText(screen, " 3. Sort the Movie Library", 12, 26);
-  putText(screen, " 4. Print a Master Movie List", 14, 26);
-  putText(screen, " 5. Quit Program", 16, 26);
-  putText(screen, "Select One:", 19, 35);
+  int row = kFirstChoiceRow;
+  for (const MenuChoice& choice : session.menu) {
+    putText(screen, std::string(" ") + choice.key + ". " + std::string(choice.label), row,
+            kChoiceColumn);
+    row += 2;
+  }
+  putText(screen, kSelectOnePrompt, kSelectOneRow, kSelectOneColumn);
 }
 
 void returnToTitleScreen(Session& session) {

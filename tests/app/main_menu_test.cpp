@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "app/program.h"
+#include "commands/main_menu_commands.h"
+#include "session/title_screen.h"
 #include "support/headless.h"
+#include "support/menu_keys.h"
 #include "support/scenario.h"
+#include "support/screen_picture.h"
 
 namespace marqueon::testing {
 namespace {
@@ -47,19 +51,56 @@ TEST(MainMenu, KeysWithoutAMenuNumberChangeNothing) {
 
   Scenario keys;
   keys.givenCollection(50, {recordOf("7", "Jaws")});
-  for (const std::string& key :
-       {std::string("0"), std::string("6"), std::string("7"), std::string("8"), std::string("9"),
-        std::string("x"), std::string(" "), std::string("-"), keys::kEnter, keys::kEscape,
-        keys::kF1, keys::kUp, keys::extended(2), keys::extended(120) /* Alt+1 */,
-        std::string("\xb3")}) {
-    keys.terminal.press(key);
-  }
+  const std::vector<std::string> ignored =
+      keysTheMenuIgnores({"x", " ", "-", keys::kEnter, keys::kEscape, keys::kF1, keys::kUp,
+                          keys::extended(2), keys::extended(120) /* Alt+1 */, "\xb3"});
+  for (const std::string& key : ignored) keys.terminal.press(key);
   EXPECT_EQ(keys.run(), std::nullopt);
   EXPECT_EQ(keys.terminal.keysLeft(), 0u);
   EXPECT_TRUE(keys.screen() == home);
   EXPECT_EQ(keys.tones(), tones);
   EXPECT_TRUE(keys.terminal.bells().empty());
   EXPECT_EQ(keys.program().session.sound.toneLength(), 1);
+}
+
+// A menu of the program's rows and one more: the title screen draws the new
+// row under the others, and its key runs it with the program's own parts.
+const MenuChoice kMenuWithSeven[] = {
+    kMainMenu[0],
+    kMainMenu[1],
+    kMainMenu[2],
+    kMainMenu[3],
+    kMainMenu[4],
+    {'7', "Statistics",
+     [](const CommandParts& p) {
+       p.session.tone(100 + p.library.totalCount());
+       p.currentIndex = 2;
+       showTitleScreen(p.session);
+     }},
+};
+
+TEST(MainMenu, ARowOfTheTableIsDrawnInTheBoxAndItsKeyRunsIt) {
+  Scenario s;
+  s.givenCollection(50, {recordOf("7", "Jaws"), recordOf("8", "Heat")});
+  s.terminal.press("7");
+  s.terminal.press("6");  // no row takes it
+  s.terminal.press("7");
+  Program program(*s.platform);
+  program.session.menu = kMenuWithSeven;
+  EXPECT_THROW(program.run("AC"), ScriptEnded);
+  const TextScreen& screen = program.session.console.screen();
+  EXPECT_EQ(glyphs(screen, 16, 24, 37), "║  5. Quit Program                  ║");
+  EXPECT_EQ(glyphs(screen, 17, 24, 37), "║                                   ║");
+  EXPECT_EQ(glyphs(screen, 18, 24, 37), "║  7. Statistics                    ║");
+  EXPECT_EQ(glyphs(screen, 19, 24, 37), "║          Select One:              ║");
+  for (int column = 24; column <= 60; ++column) {
+    EXPECT_EQ(screen.at(18, column).attribute, makeAttribute(14, 5)) << "column " << column;
+  }
+  // The start's tones, then the row twice; "6" sounds nothing.
+  const std::vector<int> tones = s.tones();
+  ASSERT_GE(tones.size(), 2u);
+  EXPECT_EQ(std::vector<int>(tones.end() - 2, tones.end()), (std::vector<int>{102, 102}));
+  EXPECT_EQ(program.currentIndex, 2);
 }
 
 TEST(MainMenu, FiveShowsTheClosingScreenAndEndsWithoutTouchingTheFiles) {

@@ -26,6 +26,7 @@
 #include "session/title_screen.h"
 #include "soak/soak_keys.h"
 #include "support/headless.h"
+#include "support/menu_keys.h"
 #include "support/scenario.h"
 #include "support/screen_picture.h"
 
@@ -279,10 +280,10 @@ class Soak {
     if (command == "start") return;
     if (command == "S" || command == "s") {
       ++result_.soundToggles;
-    } else if (command.size() == 1 && command[0] >= '1' && command[0] <= '4') {
-      ++result_.commands[static_cast<std::size_t>(command[0] - '0')];
+    } else if (menuTakes(command)) {
+      ++result_.commands[command[0]];
     } else {
-      ++result_.commands[0];
+      ++result_.otherMenuKeys;
     }
   }
 
@@ -495,9 +496,11 @@ class Soak {
   bool programEnded(int code) {
     const TextScreen& screen = program_->session.console.screen();
     const std::string& last = recent_.empty() ? std::string() : recent_.back();
-    const bool quit = last == "5" && menuKey_ == "5" && keysInCommand_ == 0;
+    const std::string quitKey(1, kQuitKey);
+    const bool quit = last == quitKey && menuKey_ == quitKey && keysInCommand_ == 0;
     if (code != 0) fail("the program ended with exit code " + std::to_string(code));
     if (quit) {
+      ++result_.commands[kQuitKey];
       if (glyphs(screen, 12).find("Thank you for using the Marqueon V3.20") == std::string::npos) {
         fail("5 did not leave the closing screen");
       }

@@ -7,8 +7,8 @@
 // menu follow, then 5.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace marqueon::testing {
@@ -32,7 +32,8 @@ struct SoakResult {
 
   // Figures of the run.
   long keysTaken = 0;
-  std::array<long, 5> commands{};  // by menu number 1 to 4; [0] every other menu key
+  std::map<char, long> commands;  // by the key of the main menu's row
+  long otherMenuKeys = 0;         // keys that no row takes, "S" and "s" aside
   long soundToggles = 0;
   long saves = 0;
   long moviesAdded = 0;

@@ -6,6 +6,7 @@
 
 #include "commands/entry_fields.h"
 #include "support/headless.h"
+#include "support/menu_keys.h"
 
 namespace marqueon::testing {
 
@@ -123,7 +124,8 @@ const std::vector<std::string> kEditingKeys = {
     keys::ctrl('L'),     keys::ctrl('A'),     keys::ctrl('D'),   keys::ctrl('Y'), keys::ctrl('Z'),
     keys::ctrl('W'),     keys::extended(84),  keys::extended(30)};
 
-// Keys that no question of the program expects.
+// Keys that no question of the program expects (at the main menu, only those
+// that no row of its table takes).
 const std::vector<std::string> kStrayKeys = {"0",
                                              "6",
                                              "7",
@@ -183,23 +185,53 @@ std::vector<std::string> SoakKeys::next(Wait wait, int row, int column) {
   return answer();
 }
 
+// How the soak plays the rows of the main menu that it knows: how often each
+// comes up (in thousandths of the menu's choices) and what follows its key at
+// once. The sort and the print options ask for one key at once; their first
+// answer goes with the menu key, so that each of their ways comes up often.
+// Any other row of the table comes up kOtherRowShare times in a thousand
+// with nothing after it.
+struct RowPlay {
+  char key;
+  std::size_t share;
+};
+constexpr RowPlay kRowPlays[] = {{'1', 220}, {'2', 280}, {'3', 100}, {'4', 160}, {kQuitKey, 5}};
+constexpr std::size_t kOtherRowShare = 60;
+constexpr std::size_t kSoundShare = 40;
+constexpr std::size_t kStrayShare = 195;
+
+std::size_t shareOf(char key) {
+  for (const RowPlay& play : kRowPlays) {
+    if (play.key == key) return play.share;
+  }
+  return kOtherRowShare;
+}
+
 std::vector<std::string> SoakKeys::menuChoice() {
-  const std::size_t roll = below(1000);
-  if (roll < 220) return {"1"};
-  if (roll < 500) return {"2"};
-  // The sort and the print options ask for one key at once; their first
-  // answer goes with the menu key, so that each of their ways comes up often.
-  if (roll < 600) {
-    const std::size_t way = below(20);
-    return {"3", way < 8 ? "1" : way < 16 ? "2" : way < 19 ? keys::kEnter : pick(kStrayKeys)};
+  static const std::vector<std::string> menuStrayKeys = keysTheMenuIgnores(kStrayKeys);
+  std::size_t total = kSoundShare + kStrayShare;
+  for (const MenuChoice& choice : kMainMenu) total += shareOf(choice.key);
+  std::size_t roll = below(total);
+  if (roll < kSoundShare) return {below(2) == 0 ? "S" : "s"};
+  roll -= kSoundShare;
+  if (roll < kStrayShare) return {pick(menuStrayKeys)};
+  roll -= kStrayShare;
+  const MenuChoice* chosen = &kMainMenu[0];
+  for (const MenuChoice& choice : kMainMenu) {
+    chosen = &choice;
+    if (roll < shareOf(choice.key)) break;
+    roll -= shareOf(choice.key);
   }
-  if (roll < 760) {
+  const std::string key(1, chosen->key);
+  if (key == "3") {
     const std::size_t way = below(20);
-    return {"4", way < 9 ? "1" : way < 12 ? keys::kEnter : pick(std::array{"2", "p", "y", " "})};
+    return {key, way < 8 ? "1" : way < 16 ? "2" : way < 19 ? keys::kEnter : pick(kStrayKeys)};
   }
-  if (roll < 800) return {below(2) == 0 ? "S" : "s"};
-  if (roll < 995) return {pick(kStrayKeys)};
-  return {"5"};  // the program ends; the soak starts it again
+  if (key == "4") {
+    const std::size_t way = below(20);
+    return {key, way < 9 ? "1" : way < 12 ? keys::kEnter : pick(std::array{"2", "p", "y", " "})};
+  }
+  return {key};
 }
 
 std::vector<std::string> SoakKeys::line(int row, int column) {
@@ -269,7 +301,7 @@ std::vector<std::string> SoakKeys::wayOut(Wait wait, int row, int column) {
   const bool firstTurn = ++wayOutTurns_[slot] % 2 == 1;
   switch (wait) {
     case Wait::mainMenu:
-      return {"5"};
+      return {std::string(1, kQuitKey)};
     case Wait::lineInput:
       switch (field) {
         case Field::number:

@@ -13,6 +13,10 @@
 
 namespace marqueon::testing {
 
+// The key of the main menu's row that ends the program; the soak starts it
+// again.
+inline constexpr char kQuitKey = '5';
+
 // Where the program waits for the next key.
 enum class Wait {
   mainMenu,   // the main menu, status line written

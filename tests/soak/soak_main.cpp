@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/main_menu_commands.h"
 #include "soak/soak.h"
 
 namespace {
@@ -62,14 +63,19 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(options.seed), options.keys);
     return 1;
   }
+  std::string commands;
+  for (const marqueon::MenuChoice& choice : marqueon::kMainMenu) {
+    const auto found = result.commands.find(choice.key);
+    commands += std::string(commands.empty() ? "" : " ") + choice.key + ":" +
+                std::to_string(found == result.commands.end() ? 0 : found->second);
+  }
   std::printf(
-      "soak passed: seed %llu, %ld keys in %.1f s; commands 1:%ld 2:%ld 3:%ld 4:%ld, other menu "
-      "keys %ld, sound toggles %ld; %ld movies added, %ld deleted, %ld sorts, %ld saves, %ld "
-      "restarts, %ld scrolls, %ld listings printed (%ld given up); list up to %d of %d\n",
-      static_cast<unsigned long long>(options.seed), result.keysTaken, seconds, result.commands[1],
-      result.commands[2], result.commands[3], result.commands[4], result.commands[0],
-      result.soundToggles, result.moviesAdded, result.moviesDeleted, result.sorts, result.saves,
-      result.restarts, result.scrolls, result.listingsPrinted, result.listingsAbandoned,
-      result.largestList, result.capacity);
+      "soak passed: seed %llu, %ld keys in %.1f s; commands %s, other menu keys %ld, sound "
+      "toggles %ld; %ld movies added, %ld deleted, %ld sorts, %ld saves, %ld restarts, %ld "
+      "scrolls, %ld listings printed (%ld given up); list up to %d of %d\n",
+      static_cast<unsigned long long>(options.seed), result.keysTaken, seconds, commands.c_str(),
+      result.otherMenuKeys, result.soundToggles, result.moviesAdded, result.moviesDeleted,
+      result.sorts, result.saves, result.restarts, result.scrolls, result.listingsPrinted,
+      result.listingsAbandoned, result.largestList, result.capacity);
   return 0;
 }
