@@ -142,14 +142,14 @@ CollectionStats computeStats(const MovieLibrary& library) {
   DuplicateFinder titles(static_cast<std::size_t>(library.totalCount()));
 
   for (int position = 1; position <= library.totalCount(); ++position) {
-    const std::array<std::string, kFieldCount> fields = storedFields(library.at(position));
-    const std::string& tape = fields[0];
-    const std::string& title = fields[1];
-    const std::string& runTime = fields[3];
-    const std::string& loan = fields[5];
+    const MovieRecord& record = library.at(position);
+    const std::string_view tape = storedField(record, 0);
+    const std::string_view title = storedField(record, 1);
+    const std::string_view runTime = storedField(record, 3);
+    const std::string_view loan = storedField(record, 5);
 
-    categories.add(fields[4]);
-    ratings.add(fields[2]);
+    categories.add(storedField(record, 4));
+    ratings.add(storedField(record, 2));
 
     const std::string_view borrower = trimmed(loan);
     if (!borrower.empty()) {
@@ -167,14 +167,15 @@ CollectionStats computeStats(const MovieLibrary& library) {
     }
 
     if (tape.size() == 3 && allDigits(tape)) {
-      tapeUsed[static_cast<std::size_t>(std::stoi(tape))] = true;
+      tapeUsed[static_cast<std::size_t>((tape[0] - '0') * 100 + (tape[1] - '0') * 10 +
+                                        (tape[2] - '0'))] = true;
     } else {
       ++stats.tapeNumbersOther;
     }
 
     // The keys of --check: the tape number as stored, the title folded
     // without its trailing blanks.
-    if (!trimmed(tape).empty()) tapes.add(tape, position);
+    if (!trimmed(tape).empty()) tapes.add(std::string(tape), position);
     std::string titleKey = folded(title);
     titleKey.erase(titleKey.find_last_not_of(' ') + 1);
     if (!titleKey.empty()) titles.add(std::move(titleKey), position);

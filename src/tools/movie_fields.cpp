@@ -24,14 +24,14 @@ constexpr std::array<std::string_view, kFieldCount> kEditPatterns = {
 // no value reached: a run of the "-" of a new record, or the end of the edit
 // pattern. Each kind of fill covers every column after its first, so the
 // value ends where the longer of the two runs at the end begins.
-std::string withoutFill(std::string_view field, std::string_view pattern) {
+std::string_view withoutFill(std::string_view field, std::string_view pattern) {
   std::size_t end = field.find_last_not_of('-') + 1;  // 0 when all are "-"
   if (pattern.size() == field.size()) {
     std::size_t patternEnd = field.size();
     while (patternEnd > 0 && field[patternEnd - 1] == pattern[patternEnd - 1]) --patternEnd;
     end = std::min(end, patternEnd);
   }
-  return std::string(field.substr(0, end));
+  return field.substr(0, end);
 }
 
 // Bytes that end a record line or the whole file when read back (CR, LF,
@@ -46,12 +46,15 @@ std::string quoted(char32_t character) {
 
 }  // namespace
 
+std::string_view storedField(const MovieRecord& record, std::size_t field) {
+  const std::string_view text =
+      record.field(kFieldColumns[field].first, kFieldColumns[field].width);
+  return field == 0 ? text : withoutFill(text, kEditPatterns[field]);
+}
+
 std::array<std::string, kFieldCount> storedFields(const MovieRecord& record) {
   std::array<std::string, kFieldCount> fields;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string_view field = record.field(kFieldColumns[i].first, kFieldColumns[i].width);
-    fields[i] = i == 0 ? std::string(field) : withoutFill(field, kEditPatterns[i]);
-  }
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = std::string(storedField(record, i));
   return fields;
 }
 

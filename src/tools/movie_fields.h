@@ -33,6 +33,9 @@ MovieFields exportedFields(const MovieRecord& record);
 
 // The same fields as code page 437 bytes, before the change to UTF-8.
 std::array<std::string, kFieldCount> storedFields(const MovieRecord& record);
+// One of them (0 to 5) in place, inside the record: for a look at every
+// movie without copying its fields.
+std::string_view storedField(const MovieRecord& record, std::size_t field);
 
 // The record that the add command stores for these fields (UTF-8) at the
 // list position given (used for the title of a movie that has none), or the
