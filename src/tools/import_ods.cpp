@@ -3,10 +3,12 @@
 //
 // liborcus's ODS filter gives the text cells, numbers, dates and formulas,
 // but it leaves out time, truth-value, percentage and currency cells as if
-// they were empty, and it keeps no number format of a cell. So the cells'
-// types are also read from the sheet's content.xml, through liborcus's zip
-// and XML parsers: office:value-type, office:value, office:time-value,
-// table:formula, the text the cell shows, and the merged (spanned) cells.
+// they were empty, it keeps no number format of a cell, and it reads a text's
+// run of blanks (<text:s text:c="3"/>) as none, so " 4NONAME" would come in as
+// "4NONAME". So the cells are also read from the sheet's content.xml, through
+// liborcus's zip and XML parsers: office:value-type, office:value,
+// office:time-value, table:formula, the text the cell shows (its blanks,
+// tabs and paragraphs; not its comment), and the merged (spanned) cells.
 // Those cells take the place of what the filter gave for them.
 #include <orcus/orcus_ods.hpp>
 #include <orcus/sax_ns_parser.hpp>
@@ -32,6 +34,7 @@ namespace {
 constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kDrawNs = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
 
 double decimal(std::string_view text) {
   double value = std::numeric_limits<double>::quiet_NaN();
@@ -98,6 +101,15 @@ class TypedCells {
   void start_element(const orcus::sax_ns_parser_element& element) {
     const std::string_view ns = namespaceOf(element.ns);
     const std::vector<Attribute> attributes = std::exchange(attributes_, {});
+    if (skipped_ > 0) {
+      ++skipped_;
+      return;
+    }
+    // A comment on a cell, or a drawing in it, is no part of its text.
+    if (inCell_ && ((ns == kOfficeNs && element.name == "annotation") || ns == kDrawNs)) {
+      skipped_ = 1;
+      return;
+    }
     if (ns == kTableNs && element.name == "table") {
       ++tables_;
       return;
@@ -118,6 +130,9 @@ class TypedCells {
       if (!formula.empty()) {
         cell_.kind = SheetCell::Kind::formula;
         cell_.text = formula.starts_with("of:") ? formula.substr(3) : formula;
+        typed_ = true;
+      } else if (valueType_ == "string") {
+        cell_.kind = SheetCell::Kind::text;
         typed_ = true;
       } else {
         typed_ = setType(attributes);
@@ -143,13 +158,21 @@ class TypedCells {
   }
 
   void end_element(const orcus::sax_ns_parser_element& element) {
+    if (skipped_ > 0) {
+      --skipped_;
+      return;
+    }
     const std::string_view ns = namespaceOf(element.ns);
     if (ns != kTableNs || tables_ != 1 || tableDone_) return;
     if (element.name == "table") {
       tableDone_ = true;
     } else if (element.name == "table-cell" || element.name == "covered-table-cell") {
       if (typed_) {
-        if (cell_.kind != SheetCell::Kind::formula) cell_.shown = text_;
+        if (cell_.kind == SheetCell::Kind::text) {
+          cell_.text = text_;
+        } else if (cell_.kind != SheetCell::Kind::formula) {
+          cell_.shown = text_;
+        }
         for (long c = 0; c < cellRepeat_; ++c) {
           if (column_ + c >= kSheetColumns) {
             grid_.beyondLimit = true;
@@ -184,7 +207,7 @@ class TypedCells {
   }
 
   void characters(std::string_view text, bool) {
-    if (inCell_ && paragraphs_ > 0) text_ += text;
+    if (inCell_ && paragraphs_ > 0 && skipped_ == 0) text_ += text;
   }
 
  private:
@@ -256,6 +279,7 @@ class TypedCells {
   bool inCell_ = false;
   bool typed_ = false;
   int paragraphs_ = 0;
+  int skipped_ = 0;  // the depth inside an element whose text is no part of the cell's
   std::string valueType_;
   std::string text_;
   SheetCell cell_;

@@ -123,6 +123,17 @@ TEST_F(SheetFilesTest, LibreOfficeFilesImportToTheMoviesTheyShow) {
     expected.insert(expected.end(), kFixtureMovies.begin(), kFixtureMovies.end());
     EXPECT_EQ(collection('B'), collectionFile(expected)) << format;
 
+    // Runs of blanks (ODS keeps them as <text:s/>) stay as they are; a
+    // comment on a cell is no part of its text.
+    givenCollection('B', 50, {});
+    ASSERT_EQ(
+        run({"--import", format, (kFixtures / (std::string("spaces.") + format)).string(), "B"}),
+        kToolDone)
+        << err.str();
+    EXPECT_EQ(collection('B'), collectionFile({recordOf("200", " 4NONAME", "", "", "Drama", "x  y"),
+                                               recordOf("201", "Two  spaces   three")}))
+        << format;
+
     // Only the first sheet is read; the second holds another movie.
     givenCollection('B', 50, {});
     ASSERT_EQ(run({"--import", format, (kFixtures / (std::string("two_sheets.") + format)).string(),
