@@ -13,7 +13,7 @@ namespace {
 // The machine may have a sound card or none; either way the program goes on.
 TEST(SoundCard, OpensOrGivesNothingAndNeverFails) {
   std::unique_ptr<Sound> card = openSoundCard();
-  if (card == nullptr) GTEST_SKIP() << "no sound card opens here";
+  if (card == nullptr) return;  // no card here: the caller takes the bell
   card->play(1000, 1000);
   card->silence();
   card->play(0, 1000);
