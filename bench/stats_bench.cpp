@@ -1,7 +1,7 @@
 // The collection at a glance on the largest collection that loads, 32767
 // movies: --stats as the tool runs it (the load, computeStats, the text), the
 // computation alone, and the catalogue page, against one read(2) of the same
-// MOVIES.TPK in the same run.
+// MOVIES.TPK in the same run; and --stats on a full collection of 999.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,6 +57,17 @@ void BM_StatsTool(benchmark::State& state) {
   countBytes(state);
 }
 
+// The same on a full collection of 999 movies, the most the screens hold.
+void BM_StatsToolFull(benchmark::State& state) {
+  static BenchFolder full(kMovies);
+  for (auto _ : state) {
+    const MovieLibrary library = loadCollection(full.files().drives, 'A');
+    std::ostringstream out;
+    printStatsText(computeStats(library), 'A', out);
+    benchmark::DoNotOptimize(out.str().size());
+  }
+}
+
 void BM_StatsComputeOnly(benchmark::State& state) {
   const MovieLibrary library = loadCollection(largest().files().drives, 'A');
   for (auto _ : state) {
@@ -82,6 +93,7 @@ void BM_StatsHtmlPage(benchmark::State& state) {
 
 BENCHMARK(BM_StatsPlainRead)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_StatsTool)->Repetitions(5)->MinTime(0.2)->UseRealTime();
+BENCHMARK(BM_StatsToolFull)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_StatsComputeOnly)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_StatsHtmlPage)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 
