@@ -19,7 +19,8 @@ constexpr int kPageBreakCount = 19;
 void printRecordLine(Console& console, const MovieRecord& record) {
   for (const ListColumn& column : kListColumns) {
     printTab(console, column.screenField);
-    console.printText(columnText(record, column), false);
+    // As the record view does: a control code in a record shows as its glyph.
+    console.printGlyphs(columnText(record, column), false);
   }
   console.lineEnd();
 }

@@ -55,13 +55,21 @@ void Console::setColor(int foreground, int background) {
 }
 
 void Console::printText(std::string_view text, bool lineEndAfter) {
+  print(text, lineEndAfter, true);
+}
+
+void Console::printGlyphs(std::string_view text, bool lineEndAfter) {
+  print(text, lineEndAfter, false);
+}
+
+void Console::print(std::string_view text, bool lineEndAfter, bool controlCodesAct) {
   // A text is never split to fill the rest of a line: one that does not fit
   // starts on the next row, unless it starts in column 1 anyway.
   const std::size_t room = pendingWrap_ ? 0 : static_cast<std::size_t>(81 - column_);
   if (text.size() > room && (column_ != 1 || pendingWrap_)) lineEnd();
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    if (isControlCode(code)) {
+    if (controlCodesAct && isControlCode(code)) {
       controlCode(code);
     } else {
       putCharacter(code);

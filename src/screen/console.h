@@ -41,6 +41,10 @@ class Console final : public LineConsole {
   // Prints at the cursor with the fit test and the wrapping rules, then a line
   // end when lineEnd is set.
   void printText(std::string_view text, bool lineEnd) override;
+  // As printText, for a text from outside the program (a movie record's
+  // field): every byte, 0 to 255, is written as its code page 437 glyph, so
+  // that none acts as a control code on the screen.
+  void printGlyphs(std::string_view text, bool lineEnd);
   // Prints numberText(value) as one text.
   void printNumber(int value, bool lineEnd);
   // One line end: column 1, next row; scrolls rows 1-24 on row 24 and 25.
@@ -88,6 +92,8 @@ class Console final : public LineConsole {
   void putCell(int row, int column, std::uint8_t character) override;
   void scrollRegion() override;
 
+  // printText and printGlyphs: with controlCodesAct unset every byte is a glyph.
+  void print(std::string_view text, bool lineEnd, bool controlCodesAct);
   // One printable character at the cursor in the current attribute.
   void putCharacter(std::uint8_t character);
   // Bell, tab, line feed, home, clear screen and the four cursor moves.

@@ -66,7 +66,9 @@ void showRecordView(Console& console, const MovieRecord& record) {
     }
     console.printText(box.label, true);
     console.setCursor(box.field.row, box.field.column);
-    console.printText(record.field(box.field.columns.first, box.field.columns.width), true);
+    // The record's bytes as they stand: one written by another hand may hold
+    // a control code, which shows as its glyph instead of acting.
+    console.printGlyphs(record.field(box.field.columns.first, box.field.columns.width), true);
   }
 }
 

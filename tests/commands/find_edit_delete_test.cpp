@@ -7,10 +7,12 @@
 
 #include "app/program.h"
 #include "library/movie_record.h"
+#include "platform/code_page_437.h"
 #include "platform/text_screen.h"
 #include "support/headless.h"
 #include "support/movie_entry.h"
 #include "support/scenario.h"
+#include "support/screen_picture.h"
 
 namespace marqueon::testing {
 namespace {
@@ -71,6 +73,30 @@ TEST(FindEditDelete, PrefixSearchFindsTheFirstMatchingTitleExactly) {
       EXPECT_EQ(tonesAfter(s.tones(), start.tones), joined({kSearchTones, kSearchTones}))
           << c.search;
     }
+  }
+}
+
+// A record written by another hand may hold control codes: the record view
+// shows each as its glyph, as it shows every other byte, before and after an
+// edit, and the form around the values stays as it is.
+TEST(FindEditDelete, ControlCodesInARecordShowAsGlyphsInTheRecordView) {
+  for (const std::string& edit : {std::string(), std::string("3PG\r")}) {
+    SCOPED_TRACE("keys after the search: " + edit);
+    const auto viewOf = [&edit](const std::string& record) {
+      Scenario s;
+      s.givenCollection(50, {kJaws, record});
+      s.terminal.type("2");
+      s.terminal.typeLine("Lou");
+      s.terminal.type(edit);
+      EXPECT_EQ(s.run(), std::nullopt);
+      EXPECT_EQ(s.program().currentIndex, 2);
+      EXPECT_TRUE(s.terminal.bells().empty());
+      return s.screen();
+    };
+    const TextScreen shown = viewOf(controlCodeRecord());
+    EXPECT_EQ(shown, standInsReplaced(viewOf(withStandIns(controlCodeRecord()))));
+    EXPECT_EQ(glyphs(shown, 8, 23, 40), cp437ToUtf8(controlCodeRecord().substr(3, 40)));
+    EXPECT_EQ(glyphs(shown, 15, 58, 2), "6.");
   }
 }
 

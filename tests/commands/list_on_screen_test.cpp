@@ -7,6 +7,7 @@
 
 #include "support/headless.h"
 #include "support/listing_scenario.h"
+#include "support/screen_picture.h"
 
 namespace marqueon::testing {
 namespace {
@@ -48,7 +49,7 @@ void expectPage(const Rows& rows, const std::vector<std::string>& records, int f
   EXPECT_EQ(rows(3), kTildes + " ");
   int row = 4;
   for (int k = first; k <= last; ++k, ++row) {
-    EXPECT_EQ(rows(row), screenLine(records[k - 1])) << "record " << k;
+    EXPECT_EQ(rows(row), cp437ToUtf8(screenLine(records[k - 1]))) << "record " << k;
   }
   for (; row <= 22; ++row) EXPECT_EQ(rows(row), kBlankRow) << "row " << row;
   EXPECT_EQ(rows(23),
@@ -102,6 +103,25 @@ TEST(ListOnScreen, PagesHold18RecordsThen19WithAPromptAfterTheLast) {
     expectMainMenu(s);
     EXPECT_EQ(s.tones(), (std::vector<int>{2000, 2000, 2000}));
   }
+}
+
+// A record written by another hand may hold control codes: its line shows
+// each as its glyph in the record's columns, and the next record follows on
+// the next row.
+TEST(ListOnScreen, ControlCodesInARecordShowAsGlyphsInItsColumns) {
+  const auto pageOf = [](const std::string& record) {
+    auto records = numberedRecords(3);
+    records[1] = record;
+    ListingScenario s;
+    s.givenCollection(50, records);
+    s.terminal.type("41");
+    EXPECT_EQ(s.run(), std::nullopt);
+    expectPage(now(s), records, 1, 3);
+    EXPECT_TRUE(s.terminal.bells().empty());
+    return s.screen();
+  };
+  EXPECT_EQ(pageOf(controlCodeRecord()),
+            standInsReplaced(pageOf(withStandIns(controlCodeRecord()))));
 }
 
 TEST(ListOnScreen, QAtAPagePromptStopsTheListingAndEveryOtherKeyGoesOn) {

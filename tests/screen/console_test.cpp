@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/runtime_error.h"
 #include "screen/put_text.h"
 #include "support/screen_picture.h"
@@ -16,6 +17,7 @@ namespace marqueon {
 namespace {
 
 using testing::ConsoleRig;
+using testing::fillScreen;
 using testing::glyphs;
 
 // Marks every row with its own letter ("A" on row 1 ... "Y" on row 25) in
@@ -139,6 +141,47 @@ TEST(ConsolePrinting, ControlCodesMoveTheCursorInsteadOfPrinting) {
   EXPECT_EQ(console.screen().at(1, 1).character, 'e');
   console.printText("\x07", false);
   EXPECT_EQ(rig.terminal.bells().size(), 1u);
+}
+
+// A text from outside the program: the codes that printText acts on are
+// written as glyphs, and the fit test and the wrapping are printText's.
+TEST(ConsolePrinting, PrintGlyphsWritesTheControlCodesAsGlyphs) {
+  for (const int code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) {
+    ConsoleRig rig;
+    Console& console = rig.console;
+    fillScreen(console.screen(), '#', 0x17);
+    console.setColor(3, 1);
+    console.setCursor(5, 10);
+    const std::string text = std::string("A") + static_cast<char>(code) + "B";
+    console.printGlyphs(text, false);
+    EXPECT_EQ(console.screen().at(5, 11).character, code) << "code " << code;
+    EXPECT_EQ(glyphs(console.screen(), 5, 9, 5),
+              "#A" + cp437ToUtf8(std::string(1, static_cast<char>(code))) + "B#")
+        << "code " << code;
+    for (int column = 10; column <= 12; ++column) {
+      EXPECT_EQ(console.screen().at(5, column).attribute, 0x13) << "code " << code;
+    }
+    EXPECT_EQ(console.cursorRow(), 5) << "code " << code;
+    EXPECT_EQ(console.cursorColumn(), 13) << "code " << code;
+    EXPECT_EQ(console.screen().at(1, 1).character, '#') << "code " << code << ": nothing cleared";
+    EXPECT_EQ(console.screen().at(6, 1).character, '#') << "code " << code;
+    EXPECT_TRUE(rig.terminal.bells().empty()) << "code " << code;
+  }
+
+  ConsoleRig rig;
+  rig.console.setCursor(5, 75);
+  rig.console.printGlyphs(std::string(10, '\x0c'), true);  // does not fit: the next row
+  EXPECT_EQ(glyphs(rig.console.screen(), 6, 1, 10), cp437ToUtf8(std::string(10, '\x0c')));
+  EXPECT_EQ(rig.console.cursorRow(), 7);
+  EXPECT_EQ(rig.console.cursorColumn(), 1);
+  rig.console.setCursor(9, 79);
+  rig.console.printGlyphs("\x0a\x0d", false);  // fits exactly: columns 79 and 80
+  EXPECT_TRUE(rig.console.pendingWrap());
+  rig.console.printGlyphs("\x09", false);  // the wrap, then column 1 of the next row
+  EXPECT_EQ(rig.console.screen().at(9, 79).character, 0x0a);
+  EXPECT_EQ(rig.console.screen().at(9, 80).character, 0x0d);
+  EXPECT_EQ(rig.console.screen().at(10, 1).character, 0x09);
+  EXPECT_EQ(rig.console.cursorColumn(), 2);
 }
 
 TEST(ConsoleScrolling, RowsOneToTwentyFourScrollAndRowTwentyFiveStays) {

@@ -1,5 +1,7 @@
 #include "support/screen_picture.h"
 
+#include <utility>
+
 #include "platform/code_page_437.h"
 
 namespace marqueon::testing {
@@ -26,6 +28,51 @@ void fillScreen(TextScreen& screen, std::uint8_t character, std::uint8_t attribu
   for (int number = 0; number < TextScreen::kCells; ++number) {
     screen.cell(number) = Cell{character, attribute};
   }
+}
+
+namespace {
+
+// Each code with the glyph that stands in for it.
+constexpr std::pair<char, char> kStandIns[] = {
+    {'\x07', '\xe0'}, {'\x09', '\xe1'}, {'\x0b', '\xe2'}, {'\x0c', '\xe3'},
+    {'\x1c', '\xe4'}, {'\x1d', '\xe5'}, {'\x1e', '\xe6'}, {'\x1f', '\xe7'},
+};
+
+}  // namespace
+
+std::string controlCodeRecord() {
+  std::string record = std::string("\x1e\x1f") + "7" +              // tape number
+                       "Lou\x0c\x0b\x07\x09Night\x1c\x1d\x1e\x1f";  // title
+  record.resize(43, '-');
+  record += "\x09R\x0c-";            // rating
+  record += "1\x1c\x1d-";            // run time
+  record += "Drama\x0b\x0c-----";    // category
+  record += "-";                     // column 64
+  record += "Ann\x07\x0c.........";  // on loan to
+  record += "--";
+  return record;
+}
+
+std::string withStandIns(std::string_view record) {
+  std::string replaced(record);
+  for (char& c : replaced) {
+    for (const auto& [code, standIn] : kStandIns) {
+      if (c == code) c = standIn;
+    }
+  }
+  return replaced;
+}
+
+TextScreen standInsReplaced(TextScreen screen) {
+  for (int number = 0; number < TextScreen::kCells; ++number) {
+    Cell& cell = screen.cell(number);
+    for (const auto& [code, standIn] : kStandIns) {
+      if (cell.character == static_cast<std::uint8_t>(standIn)) {
+        cell.character = static_cast<std::uint8_t>(code);
+      }
+    }
+  }
+  return screen;
 }
 
 }  // namespace marqueon::testing
