@@ -27,7 +27,7 @@ wait_until "the second copy did not end" test -s "$work/exit"
 cmp "$work/before/MTOT.MAX" "$work/data/A/MTOT.MAX"
 cmp "$work/before/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
 [[ "$(ls -A "$work/data/A")" == "$(printf 'MOVIES.TPK\nMTOT.MAX')" ]]
-tmuxc kill-server
+stop_tmux
 
 use_socket "$socket-other"
 start_program B
@@ -35,7 +35,7 @@ wait_for "Select One:"
 keys "5"
 wait_for "Thank you for using the Marqueon V3.20"
 wait_for_exit "the copy on drive B: did not end"
-tmuxc kill-server
+stop_tmux
 
 socket=$first_socket
 keys "5"

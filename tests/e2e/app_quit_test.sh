@@ -18,7 +18,7 @@ wait_for_exit
 cmp "$work/before/MTOT.MAX" "$work/data/A/MTOT.MAX"
 cmp "$work/before/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
 [[ "$(ls "$work/data/A")" == "$(printf 'MOVIES.TPK\nMTOT.MAX')" ]]
-tmuxc kill-server
+stop_tmux
 use_socket "$socket-refusal"  # a server of its own: the first may still be shutting down
 
 start_program F

@@ -5,9 +5,11 @@
 # It gives a temporary work folder ($work) removed on every exit, a tmux
 # server of the script's own ($socket) whose socket lives in that folder, a
 # pane in it (the session "e2e", 80x25 unless a script asks for another size),
-# ways to read the pane, to wait for a text with a deadline, and to send keys. Not a test itself: ctest runs only
-# the files ending in _test.sh.
-set -euo pipefail
+# ways to read the pane, to wait for a text with a deadline, and to send keys.
+# Every server gets a socket of its own, and a step that fails names itself
+# (its command, its line and the lines that called it). Not a test itself:
+# ctest runs only the files ending in _test.sh.
+set -eEuo pipefail
 
 # How long any wait polls before it gives up, in seconds.
 e2e_limit=20
@@ -19,6 +21,8 @@ pane_lines=25
 # NAME=VALUE pairs start_program adds to the program's environment.
 program_env=()
 e2e_sockets=()
+# The sockets on which a server was started: none is used for a second one.
+e2e_started=()
 
 # e2e_begin NAME PROGRAM: sets $program to the program's full path, makes the
 # work folder and a socket named after NAME and this shell's process id, and
@@ -30,6 +34,7 @@ e2e_begin() {
   export XDG_STATE_HOME="$work/state"  # and the backups of every save
   unset TMUX                  # a tmux around the run is not ours to use
   trap e2e_cleanup EXIT
+  trap 'e2e_step_failed $?' ERR
   trap 'exit 129' HUP
   trap 'exit 130' INT
   trap 'exit 143' TERM
@@ -51,6 +56,21 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
+# e2e_step_failed STATUS: the ERR trap. A command that fails outside a test
+# (under set -e) ends the script with its own name, where it stood and what
+# called it, instead of only what the command itself printed, if anything.
+e2e_step_failed() {
+  local status=$1 step=$BASH_COMMAND where="" i
+  # A command substitution runs without set -e, and its commands fail freely.
+  [[ $- == *e* ]] || return 0
+  trap - ERR
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    where+="${where:+, called from }$(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+    [[ ${FUNCNAME[i]} == main ]] || where+=" (${FUNCNAME[i]})"
+  done
+  fail "step failed with status $status at $where: $step"
+}
+
 # tmux_conf_256color: new servers read a tmux.conf that turns the status line
 # off and names tmux-256color as the terminal.
 tmux_conf_256color() {
@@ -59,12 +79,29 @@ tmux_conf_256color() {
 }
 
 tmuxc() { tmux -L "$socket" "$@"; }
-stop_tmux() { tmuxc kill-server 2>/dev/null || true; }
+
+# stop_tmux: ends the server of $socket, if it runs, and waits until its
+# process has gone. kill-server returns before that, and a client that came
+# to the socket meanwhile would meet a server on its way out.
+stop_tmux() {
+  local pid
+  pid=$(tmuxc display -p '#{pid}' 2>/dev/null) || pid=""
+  tmuxc kill-server 2>/dev/null || true
+  [[ -n $pid ]] || return 0
+  wait_until "the tmux server of socket $socket (process $pid) did not end" \
+    eval "! kill -0 $pid 2>/dev/null"
+}
 
 # start_pane COMMAND: a new detached session "e2e" of pane_columns by
-# pane_lines running the shell command.
+# pane_lines running the shell command, on a server of its own: when $socket
+# already had a server, the new one gets a socket named after it.
 start_pane() {
-  tmuxc -f "$tmux_conf" new-session -d -x "$pane_columns" -y "$pane_lines" -s e2e "$1"
+  if [[ " ${e2e_started[*]} " == *" $socket "* ]]; then
+    use_socket "$socket-${#e2e_started[@]}"
+  fi
+  e2e_started+=("$socket")
+  tmuxc -f "$tmux_conf" new-session -d -x "$pane_columns" -y "$pane_lines" -s e2e "$1" ||
+    fail "no tmux server started on socket $socket"
 }
 
 # start_program [ARG...]: the program with the arguments in a new pane, on the

@@ -121,7 +121,7 @@ backup=("$work"/state/marqueon/backups/A/MOVIES-*.TPK)
 rm -r "$work/state"
 keys 5
 wait_for_exit
-tmuxc kill-server
+stop_tmux
 
 # The drive is free; the backup folder cannot be made: the import is done
 # and one line tells of the backup.
@@ -155,7 +155,7 @@ wait_until "no exit status after SIGTERM" test -s "$work/exit"
 [[ $(cat "$work/exit") == 143 ]] || fail "exit status $(cat "$work/exit") after SIGTERM"
 screen -J | grep -qF "tpk320: no backup of MOVIES.TPK kept: $work/state-file" ||
   fail "the backup's failure was not told at SIGTERM"
-tmuxc kill-server
+stop_tmux
 program_env=()
 
 # The bell: the program's own output to the terminal, recorded from its start.
@@ -173,7 +173,7 @@ bells_of() {
   keys 5
   wait_for "Thank you for using"
   tr -cd '\a' <"$work/$1.out" | wc -c
-  tmuxc kill-server
+  stop_tmux
 }
 [[ $(bells_of silent MARQUEON_SOUND=silent) == 0 ]] || fail "the silent setting rang the bell"
 bells=$(bells_of bell MARQUEON_SOUND=bell)
