@@ -3,11 +3,13 @@
 // writing the same bytes directly, in the same run and the same folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,10 +54,28 @@ void BM_LoadThroughLibrary(benchmark::State& state) {
   countBytes(state);
 }
 
+// The peer of the load: MOVIES.TPK opened, its size taken with fstat, a
+// buffer of that size made, the file read into it with read(2), the file
+// closed and the buffer given back; nothing looked up, nothing checked.
 void BM_PlainRead(benchmark::State& state) {
+  const std::string path = folder().collection().string();
+  const auto size = static_cast<std::size_t>(fs::file_size(path));
   for (auto _ : state) {
-    std::string bytes = plainRead(folder().collection());
-    benchmark::DoNotOptimize(bytes.data());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) state.SkipWithError("plain read failed");
+    const auto length = static_cast<std::size_t>(status.st_size);
+    std::unique_ptr<char[]> buffer(new char[length]);
+    std::size_t total = 0;
+    while (fd >= 0 && total < length) {
+      const ssize_t count = ::read(fd, buffer.get() + total, length - total);
+      if (count <= 0) break;
+      total += static_cast<std::size_t>(count);
+    }
+    if (total != size) state.SkipWithError("plain read failed");
+    if (fd >= 0) ::close(fd);
+    benchmark::DoNotOptimize(buffer.get());
+    benchmark::ClobberMemory();
   }
   countBytes(state);
 }

@@ -178,8 +178,8 @@ void fileRows(const Collector& c) {
   const auto load = c.seconds("BM_LoadThroughLibrary");
   const auto read = c.seconds("BM_PlainRead");
   print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
-         "peer: plain read of MOVIES.TPK into a string, " + duration(read), quotient(load, read),
-         2.0, ""});
+         "peer: MOVIES.TPK opened, read(2) into a buffer, closed, " + duration(read),
+         quotient(load, read), 2.0, ""});
   const auto save = c.seconds("BM_SaveThroughLibrary");
   const auto write = c.seconds("BM_PlainWrite");
   const auto writeFsync = c.seconds("BM_PlainWriteFsync");
@@ -209,8 +209,8 @@ void sortRows(const Collector& c) {
     const auto nesting = c.counter(sort.benchmark, "deepest_nesting");
     const auto draws = c.counter(sort.benchmark, "draws");
     std::string notes;
-    if (nesting) notes += format("deepest nesting %.0f", *nesting);
-    if (draws) notes += format("%s%.0f values drawn", notes.empty() ? "" : "; ", *draws);
+    if (nesting) notes += format("deepest nesting %.0f in any round", *nesting);
+    if (draws) notes += format("%s%.0f values drawn (median)", notes.empty() ? "" : "; ", *draws);
     print({sort.measure, duration(ours),
            "peer: std::sort of the same list with keyLess, " + duration(reference),
            quotient(ours, reference), 1.0, notes});
@@ -361,8 +361,8 @@ int main(int argc, char** argv) {
               fileSystemOf(std::filesystem::temp_directory_path()).c_str(), kCompiler);
   std::printf(
       "- times are wall-clock medians: of 5 runs of each file measure; of thousands of rounds "
-      "of the sorts, in each of which the collection's sort and its two peers take turns on "
-      "fresh copies of the list\n\n");
+      "of the sorts, in each of which the list is shuffled afresh and the collection's sort and "
+      "its two peers take turns on fresh copies of it\n\n");
   printHeader();
   fileRows(collector);
   sortRows(collector);

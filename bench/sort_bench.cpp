@@ -99,23 +99,30 @@ bool fixedLess(const MovieRecord& a, const MovieRecord& b) {
   return compareKeys<Offset, Length>(a.data(), b.data()) < 0;
 }
 
-// Each round sorts a fresh list three times, one after the other: with the
-// collection's sort, with std::sort and the program's comparison keyLess,
-// and with std::sort and the key's columns fixed at compile time. So all
-// three meet the machine in the same state, round after round; and each
-// round starts with the next of the three, so none is always first. The
-// counters are the medians of the rounds' seconds, and what the collection's
-// sort did.
+// Each round shuffles the records afresh (not timed), then sorts a fresh list
+// of them three times, one after the other: with the collection's sort, with
+// std::sort and the program's comparison keyLess, and with std::sort and the
+// key's columns fixed at compile time. On the same order every round the
+// processor's branch predictor would learn the sort; shuffled, every round is
+// a sort it meets for the first time. So all three meet the machine in the
+// same state, round after round, on the same order; and each round starts
+// with the next of the three, so none is always first. The counters are the
+// medians of the rounds' seconds, and what the collection's sort did: the
+// deepest nesting of any round and the median count of values drawn.
 template <std::size_t Offset, std::size_t Length>
-void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, SortKey key) {
+void roundsOf(benchmark::State& state, std::vector<MovieRecord> records, SortKey key) {
   std::array<std::vector<double>, 3> seconds;  // ours, keyLess, fixed columns
-  SortRun run;
+  int deepestNesting = 0;
+  std::vector<double> draws;
+  std::mt19937 shuffling(2026);
   const auto sortWith = [&](std::size_t which) {
     switch (which) {
       case 0:
         return timeOnce(records, [&](MovieLibrary& library) {
           std::uint32_t randomState = kRandomStart;
-          run = quickSort(library, key, randomState, 1, library.totalCount());
+          const SortRun run = quickSort(library, key, randomState, 1, library.totalCount());
+          deepestNesting = std::max(deepestNesting, run.deepestNesting);
+          draws.push_back(run.draws);
         });
       case 1:
         return timeOnce(records, [&](MovieLibrary& library) {
@@ -132,6 +139,7 @@ void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, 
   };
   std::size_t round = 0;
   for (auto _ : state) {
+    std::shuffle(records.begin(), records.end(), shuffling);
     double total = 0;
     for (std::size_t k = 0; k < 3; ++k) {
       const std::size_t which = (round + k) % 3;
@@ -144,8 +152,8 @@ void roundsOf(benchmark::State& state, const std::vector<MovieRecord>& records, 
   state.counters["ours_seconds"] = median(seconds[0]);
   state.counters["keyless_seconds"] = median(seconds[1]);
   state.counters["fixed_seconds"] = median(seconds[2]);
-  state.counters["deepest_nesting"] = run.deepestNesting;
-  state.counters["draws"] = run.draws;
+  state.counters["deepest_nesting"] = deepestNesting;
+  state.counters["draws"] = median(draws);
 }
 
 std::vector<MovieRecord> equalTapeNumbers() {
