@@ -34,8 +34,8 @@ namespace {
 
 // Each code with the glyph that stands in for it.
 constexpr std::pair<char, char> kStandIns[] = {
-    {'\x07', '\xe0'}, {'\x09', '\xe1'}, {'\x0b', '\xe2'}, {'\x0c', '\xe3'},
-    {'\x1c', '\xe4'}, {'\x1d', '\xe5'}, {'\x1e', '\xe6'}, {'\x1f', '\xe7'},
+    {'\x07', '\xe0'}, {'\x09', '\xe1'}, {'\x0a', '\xe2'}, {'\x0b', '\xe3'}, {'\x0c', '\xe4'},
+    {'\x1c', '\xe5'}, {'\x1d', '\xe6'}, {'\x1e', '\xe7'}, {'\x1f', '\xe8'},
 };
 
 }  // namespace
@@ -44,11 +44,11 @@ std::string controlCodeRecord() {
   std::string record = std::string("\x1e\x1f") + "7" +              // tape number
                        "Lou\x0c\x0b\x07\x09Night\x1c\x1d\x1e\x1f";  // title
   record.resize(43, '-');
-  record += "\x09R\x0c-";            // rating
-  record += "1\x1c\x1d-";            // run time
-  record += "Drama\x0b\x0c-----";    // category
-  record += "-";                     // column 64
-  record += "Ann\x07\x0c.........";  // on loan to
+  record += "\x09R\x0c-";             // rating
+  record += "1\x1c\x1d-";             // run time
+  record += "Drama\x0b\x0c\x0a----";  // category
+  record += "-";                      // column 64
+  record += "Ann\x07\x0c.........";   // on loan to
   record += "--";
   return record;
 }

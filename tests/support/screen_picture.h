@@ -36,11 +36,12 @@ std::string attributes(const TextScreen& screen, int row, int column, int length
 void fillScreen(TextScreen& screen, std::uint8_t character, std::uint8_t attribute);
 
 // A movie record as another hand may have written it: the codes that
-// printText acts on (bell, tab, home, clear screen, the four cursor moves) in
-// every field; carriage return and line feed end a record's line in the file.
+// printText acts on (bell, tab, line feed, home, clear screen, the four
+// cursor moves) in every field; a carriage return ends a record's line in the
+// file, so none can stand in a loaded record.
 std::string controlCodeRecord();
 // The record with each of those codes replaced by a glyph of its own
-// (U+03B1 to U+03C4 of code page 437, which no screen of the program shows).
+// (the Greek letters E0h to E8h of code page 437, which no screen of the program shows).
 std::string withStandIns(std::string_view record);
 // The screen with those glyphs turned back into the codes they stand for.
 TextScreen standInsReplaced(TextScreen screen);
