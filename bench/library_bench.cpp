@@ -80,6 +80,20 @@ void BM_PlainRead(benchmark::State& state) {
   countBytes(state);
 }
 
+// What the load's two reads cost through the drive alone: MTOT.MAX and
+// MOVIES.TPK each found in the folder without regard to case, opened (a link
+// checked), read whole and closed; nothing parsed, no list made.
+void BM_ReadThroughDrive(benchmark::State& state) {
+  DataFiles files = folder().files();
+  for (auto _ : state) {
+    std::string capacity = files.drives.readFile('A', kCapacityFileName, 1 << 20);
+    std::string collection = files.drives.readFile('A', kCollectionFileName, 4 << 20);
+    benchmark::DoNotOptimize(capacity.data());
+    benchmark::DoNotOptimize(collection.data());
+  }
+  countBytes(state);
+}
+
 // The save of every changing command: the new file written beside the old
 // one, flushed to the disk, renamed over it, the folder flushed.
 void BM_SaveThroughLibrary(benchmark::State& state) {
@@ -141,6 +155,7 @@ void BM_PlainWriteFsyncRename(benchmark::State& state) {
 // processor.
 BENCHMARK(BM_LoadThroughLibrary)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Repetitions(5)->MinTime(0.2)->UseRealTime();
+BENCHMARK(BM_ReadThroughDrive)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_SaveThroughLibrary)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_PlainWriteFsync)->Repetitions(5)->MinTime(0.2)->UseRealTime();

@@ -180,6 +180,12 @@ void fileRows(const Collector& c) {
   print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
          "peer: MOVIES.TPK opened, read(2) into a buffer, closed, " + duration(read),
          quotient(load, read), 2.0, ""});
+  const auto throughDrive = c.seconds("BM_ReadThroughDrive");
+  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+         "floor: both files found, read and closed through the drive, not parsed, " +
+             duration(throughDrive),
+         quotient(load, throughDrive), std::nullopt,
+         "each found in its folder without regard to case"});
   const auto save = c.seconds("BM_SaveThroughLibrary");
   const auto write = c.seconds("BM_PlainWrite");
   const auto writeFsync = c.seconds("BM_PlainWriteFsync");

@@ -33,12 +33,6 @@ std::string readBytes(const DataFiles& files, const char* name) {
                     [&] { return files.drives.readFile(files.drive, name, kReadLimit); });
 }
 
-// Whether the file was cut at kReadLimit with no end-of-file byte before the
-// cut: more follows than any collection holds.
-bool isCut(std::string_view bytes) {
-  return bytes.size() >= kReadLimit && bytes.find(kEndOfFileByte) == std::string_view::npos;
-}
-
 // A text editor that saved the file as Unicode put a byte-order mark before
 // the count, which would then read as 0.
 void refuseByteOrderMark(std::string_view bytes, const char* name) {
@@ -54,8 +48,8 @@ void refuseByteOrderMark(std::string_view bytes, const char* name) {
 // first line end or its last one being a line feed alone; a line feed inside
 // a record line of a file whose lines end with CR LF stays in the text, as
 // the reading rules say, and comes back unchanged at the next save.
-void refuseLoneLineFeeds(std::string_view bytes, const char* name) {
-  const std::string_view text = bytes.substr(0, std::min(bytes.find(kEndOfFileByte), bytes.size()));
+// TEXT is the file's text, up to its end-of-file byte.
+void refuseLoneLineFeeds(std::string_view text, const char* name) {
   const auto refuse = [&](std::size_t lineFeed, const char* which) {
     // Lines end at a carriage return, so the line is one more than those before it.
     const auto line =
@@ -80,10 +74,9 @@ void refuseLoneLineFeeds(std::string_view bytes, const char* name) {
 // record, or a count whose text holds letters ("005Alien", "many", "5OO"), is
 // no count line. Blanks, a sign, a fraction, an exponent, a comma, an empty
 // first line and a short rest after the number (" 2 X") are the number
-// rules' own and stay.
-void refuseMissingCountLine(std::string_view bytes) {
-  const std::size_t firstLineLength =
-      std::min({bytes.find('\r'), bytes.find(kEndOfFileByte), bytes.size()});
+// rules' own and stay. FILETEXT is the file's text, up to its end-of-file byte.
+void refuseMissingCountLine(std::string_view fileText) {
+  const std::size_t firstLineLength = std::min(fileText.find('\r'), fileText.size());
   const auto isLetter = [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     // A-Z, a-z and the accented letters of the code page (80h to A5h).
@@ -93,7 +86,7 @@ void refuseMissingCountLine(std::string_view bytes) {
   bool noCount = firstLineLength >= static_cast<std::size_t>(MovieRecord::kLength);
   if (!noCount) {
     // The count's text as the number rules cut it, less the number they read.
-    const std::string_view line = bytes.substr(0, firstLineLength);
+    const std::string_view line = fileText.substr(0, firstLineLength);
     const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
     const std::string_view text = line.substr(start, line.find_first_of(" ,", start) - start);
     noCount = std::any_of(text.begin() + static_cast<long>(scanNumber(text).length), text.end(),
@@ -134,6 +127,37 @@ void writeNumberFile(const DataFiles& files, const char* name, int value) {
   closeGuarded(files, *file);
 }
 
+// The record lines after the count, each checked, into RECORDS. CUT: the
+// file's bytes were cut at kReadLimit.
+void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
+                   std::vector<MovieRecord>& records) {
+  std::size_t beforeEmptyEnd = 0;  // the records up to the last line that is not empty
+  while (!reader.atEnd()) {
+    const int lineNumber = reader.linesRead() + 1;
+    if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
+    const std::string_view line = runGuarded(files.recovery, [&] { return reader.readLineView(); });
+    if (cut && reader.atEnd()) refuseTooLarge(lineNumber);
+    if (line.size() > static_cast<std::size_t>(MovieRecord::kLength)) {
+      throw DamagedFile(
+          kCollectionFileName, lineNumber,
+          "the movie record is " + std::to_string(line.size()) + " characters long, more than 80");
+    }
+    const bool empty = line.empty();
+    // A short line keeps its characters and takes the record's fill for the rest.
+    const MovieRecord record(line, '-');
+    // The program never writes a marked record, and the save would drop it.
+    if (isDeleted(record)) {
+      throw DamagedFile(kCollectionFileName, lineNumber,
+                        "the movie record carries the deletion mark " + std::string(DELETED_MARK));
+    }
+    records.push_back(record);
+    if (!empty) beforeEmptyEnd = records.size();
+  }
+  if (cut) refuseTooLarge(reader.linesRead() + 1);
+  // Empty lines at the very end are no records.
+  records.erase(records.begin() + static_cast<long>(beforeEmptyEnd), records.end());
+}
+
 }  // namespace
 
 DamagedFile::DamagedFile(std::string fileName, int lineNumber, std::string problem)
@@ -162,46 +186,36 @@ void readCapacityFile(MovieLibrary& library, const DataFiles& files) {
 void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   std::string bytes = readBytes(files, kCollectionFileName);
   refuseByteOrderMark(bytes, kCollectionFileName);
-  refuseLoneLineFeeds(bytes, kCollectionFileName);
-  refuseMissingCountLine(bytes);
-  const bool cut = isCut(bytes);
   TextReader reader(std::move(bytes));
+  // The checks look at the file's text, up to its end-of-file byte, found once.
+  refuseLoneLineFeeds(reader.text(), kCollectionFileName);
+  refuseMissingCountLine(reader.text());
+  // Cut at kReadLimit with no end-of-file byte before the cut: more follows
+  // than any collection holds.
+  const bool cut = reader.text().size() >= kReadLimit;
   // The count is read by the number rules, and whatever they leave on its
   // line goes to the first record; but every record line is loaded, whatever
   // the count says, so the next save loses none of them.
   (void)readNumberGuarded(files, reader);
 
   // The records are gathered first, so a damaged line leaves the list as it
-  // was; they go into one block, made once with room for the full lines the
-  // file can hold, which the list then takes over as it is.
-  std::vector<MovieRecord> records;
-  records.reserve(std::min(reader.bytesLeft() / (MovieRecord::kLength + 2) + 1,
+  // was; they go into one block, which the list then takes over as it is:
+  // the room that sizeFor made in an empty list (given back if the load
+  // fails), made larger where the file holds more full lines than that.
+  std::vector<MovieRecord> records = library.takeRoom();
+  const bool roomTaken = records.capacity() > 0;
+  const std::size_t lineLength = MovieRecord::kLength + 2;
+  records.reserve(std::min((reader.bytesLeft() + lineLength - 1) / lineLength,
                            static_cast<std::size_t>(kMostRecords)));
-  std::size_t beforeEmptyEnd = 0;  // the records up to the last line that is not empty
-  while (!reader.atEnd()) {
-    const int lineNumber = reader.linesRead() + 1;
-    if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
-    const std::string_view line = runGuarded(files.recovery, [&] { return reader.readLineView(); });
-    if (cut && reader.atEnd()) refuseTooLarge(lineNumber);
-    if (line.size() > static_cast<std::size_t>(MovieRecord::kLength)) {
-      throw DamagedFile(
-          kCollectionFileName, lineNumber,
-          "the movie record is " + std::to_string(line.size()) + " characters long, more than 80");
+  try {
+    gatherRecords(files, reader, cut, records);
+  } catch (...) {
+    if (roomTaken) {
+      records.clear();
+      library.takeRecords(std::move(records));
     }
-    const bool empty = line.empty();
-    // A short line keeps its characters and takes the record's fill for the rest.
-    const MovieRecord record(line, '-');
-    // The program never writes a marked record, and the save would drop it.
-    if (isDeleted(record)) {
-      throw DamagedFile(kCollectionFileName, lineNumber,
-                        "the movie record carries the deletion mark " + std::string(DELETED_MARK));
-    }
-    records.push_back(record);
-    if (!empty) beforeEmptyEnd = records.size();
+    throw;
   }
-  if (cut) refuseTooLarge(reader.linesRead() + 1);
-  // Empty lines at the very end are no records.
-  records.erase(records.begin() + static_cast<long>(beforeEmptyEnd), records.end());
 
   // More records than the capacity: every one is kept (the list grows), so
   // nothing is lost at the next save; the add command then finds the list full.

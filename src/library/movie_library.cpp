@@ -81,6 +81,11 @@ void MovieLibrary::takeRecords(std::vector<MovieRecord> records) {
       std::count_if(block_.begin(), block_.end(), [](const auto& r) { return !isDeleted(r); }));
 }
 
+std::vector<MovieRecord> MovieLibrary::takeRoom() {
+  if (!block_.empty()) return {};
+  return std::exchange(block_, {});
+}
+
 void MovieLibrary::exchange(int a, int b) {
   requirePosition(a, totalCount_);
   requirePosition(b, totalCount_);

@@ -60,6 +60,11 @@ class MovieLibrary {
   // Takes the records as the whole list, in their order, and counts them. Their
   // block becomes the list's own, unless the list has made more room already.
   void takeRecords(std::vector<MovieRecord> records);
+  // For a load that gathers the records before the list takes them: the
+  // list's block with the room sizeFor made and no record in it, when the
+  // list holds none (otherwise an empty vector). The list keeps no room
+  // until takeRecords gives a block back.
+  std::vector<MovieRecord> takeRoom();
 
   // The records at the two positions (1 to totalCount) trade places.
   void exchange(int a, int b);

@@ -30,6 +30,9 @@ class TextReader {
   // reader lives; nothing is copied.
   std::string_view readLineView();
 
+  // The file's text: its bytes up to the first 1Ah, read or not.
+  std::string_view text() const { return std::string_view(bytes_).substr(0, end_); }
+
   // The bytes not read yet, up to the end of the file.
   std::size_t bytesLeft() const { return end_ > position_ ? end_ - position_ : 0; }
 

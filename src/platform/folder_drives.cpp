@@ -135,16 +135,30 @@ std::optional<std::string> findEntry(const fs::path& folder, std::string_view na
                                      std::string& other) {
   error = 0;
   other.clear();
-  DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) {
+  // The entries are read with getdents64 into a buffer of this frame: every
+  // load and save lists the folder, and opendir would take and give back a
+  // buffer of 32 KiB from the heap each time.
+  const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory) {
     error = errno;
     return std::nullopt;
   }
   std::vector<std::string> matches;
-  while (dirent* entry = readdir(directory)) {
-    if (sameName(entry->d_name, name)) matches.emplace_back(entry->d_name);
+  alignas(dirent64) char entries[16384];
+  for (;;) {
+    const ssize_t length = getdents64(directory.get(), entries, sizeof entries);
+    if (length < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return std::nullopt;
+    }
+    if (length == 0) break;
+    for (ssize_t offset = 0; offset < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      if (sameName(entry->d_name, name)) matches.emplace_back(entry->d_name);
+      offset += entry->d_reclen;
+    }
   }
-  closedir(directory);
   if (matches.empty()) return std::nullopt;
   std::sort(matches.begin(), matches.end());
   const auto exact = std::find(matches.begin(), matches.end(), name);
@@ -460,26 +474,40 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
 
   std::optional<fs::path> path = locate(folder, name);
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
-  path = followWithinFolder(folder, *path);
 
-  const FileDescriptor descriptor(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Opened as it stands when it is no link (the usual case, and one system
+  // call fewer); a link is opened where it leads once that is known to lie
+  // inside the folder.
+  FileDescriptor descriptor(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (!descriptor && errno == ELOOP) {
+    path = followWithinFolder(folder, *path);
+    descriptor.reset(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  }
   if (!descriptor) raiseSystemError(errno, *path);
   struct stat fileStatus {};
   if (fstat(descriptor.get(), &fileStatus) != 0) raiseSystemError(errno, *path);
   if (!S_ISREG(fileStatus.st_mode)) {
     failWith(kPermissionDenied, *path, S_ISDIR(fileStatus.st_mode) ? "a folder" : "not a file");
   }
-  std::string content;
-  char buffer[65536];
-  while (content.size() < limit) {
-    ssize_t count = read(descriptor.get(), buffer, std::min(sizeof buffer, limit - content.size()));
+  // Read straight into the text, made once as long as the file says it is
+  // and one byte more, so that one read takes it whole and the next finds
+  // its end; it grows only for a file that grows while it is read.
+  std::string content(
+      std::min(limit, static_cast<std::size_t>(std::max<off_t>(fileStatus.st_size, 0)) + 1), '\0');
+  std::size_t length = 0;
+  while (length < limit) {
+    if (length == content.size()) content.resize(std::min(limit, 2 * content.size()));
+    const ssize_t count = read(descriptor.get(), content.data() + length, content.size() - length);
     if (count < 0) {
       if (errno == EINTR) continue;
       raiseSystemError(errno, *path);
     }
     if (count == 0) break;
-    content.append(buffer, static_cast<std::size_t>(count));
+    length += static_cast<std::size_t>(count);
+    // A regular file reads short only at its end.
+    if (length < content.size()) break;
   }
+  content.resize(length);
   return content;
 }
 

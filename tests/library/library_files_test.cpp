@@ -252,6 +252,37 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
   }
 }
 
+// The load gathers the records in the room that sizeFor made in an empty
+// list, so the list takes them without a second block; a load that fails
+// gives that room back, and one with more records than the room grows it.
+TEST_F(LibraryFiles, ALoadFillsTheRoomOfAnEmptyListAndAFailedOneGivesItBack) {
+  const std::vector<std::string> three = {record("1", "Jaws"), record("2", "Alien"),
+                                          record("3", "Heat")};
+  given("MOVIES.TPK", testing::collectionFile(three));
+  MovieLibrary library;
+  library.sizeFor(50);
+  const MovieRecord* room = library.block();
+  readCollectionFile(library, files());
+  EXPECT_EQ(testing::recordsOf(library), three);
+  EXPECT_EQ(library.block(), room);
+
+  given("MOVIES.TPK", " 1 \r\n" + std::string(81, 'x') + "\r\n");
+  MovieLibrary damaged;
+  damaged.sizeFor(50);
+  room = damaged.block();
+  EXPECT_THROW(readCollectionFile(damaged, files()), DamagedFile);
+  EXPECT_EQ(damaged.totalCount(), 0);
+  EXPECT_EQ(damaged.block(), room);
+  damaged.append(MovieRecord(three[0]));
+  EXPECT_EQ(damaged.block(), room);
+
+  given("MOVIES.TPK", testing::collectionFile(three));
+  MovieLibrary small;
+  small.sizeFor(2);
+  readCollectionFile(small, files());
+  EXPECT_EQ(testing::recordsOf(small), three);
+}
+
 TEST_F(LibraryFiles, AFileWithLinesEndedByLineFeedAloneNamesTheCure) {
   given("MOVIES.TPK", " 2 \n005Alien\n006Brazil\n");
   MovieLibrary library;
