@@ -461,7 +461,7 @@ TEST_F(SheetFilesTest, TheXlsxExportIsTextCellsThatImportBackUnchanged) {
   EXPECT_EQ(exported("csv", 'A'), csv);
 }
 
-TEST_F(SheetFilesTest, TheXlsxExportIsNotWrittenToATerminal) {
+TEST_F(SheetFilesTest, TheXlsxExportGoesToAFileAndLeavesNoTemporaryFiles) {
   givenCollection('A', 50, kTrickyMovies);
   EXPECT_EQ(run({"--export", "xlsx"}, true), kToolRefused);
   EXPECT_EQ(out.str(), "");
@@ -469,6 +469,22 @@ TEST_F(SheetFilesTest, TheXlsxExportIsNotWrittenToATerminal) {
             "tpk320: --export xlsx writes a binary file, not for the terminal; send it to a "
             "file: tpk320 --export xlsx > movies.xlsx\n");
   EXPECT_EQ(run({"--export", "csv"}, true), kToolDone) << "text goes to a terminal as ever";
+
+  // libxlsxwriter writes the workbook in a folder of the run's own under
+  // TMPDIR, which goes again; without one the export says so.
+  const std::filesystem::path scratch = temporary.path() / "tmp";
+  std::filesystem::create_directories(scratch);
+  ASSERT_EQ(setenv("TMPDIR", scratch.c_str(), 1), 0);
+  ASSERT_EQ(run({"--export", "xlsx"}), kToolDone) << err.str();
+  EXPECT_TRUE(out.str().starts_with("PK"));
+  EXPECT_TRUE(fileNames(scratch).empty());
+  ASSERT_EQ(setenv("TMPDIR", (temporary.path() / "missing").c_str(), 1), 0);
+  EXPECT_EQ(run({"--export", "xlsx"}), kToolRefused);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "tpk320: no temporary folder for the workbook (No such file or directory); set "
+            "TMPDIR to a folder you can write to\n");
+  unsetenv("TMPDIR");
 }
 
 // `soffice ARGS...` with a profile of its own; false where it is missing.
