@@ -116,6 +116,26 @@ std::string cellName(int row, int column) {
   return letters + std::to_string(row + 1);
 }
 
+std::optional<CellPlace> placeOfCell(std::string_view address) {
+  const std::size_t bang = address.rfind('!');
+  if (bang != std::string_view::npos) address.remove_prefix(bang + 1);
+  std::size_t i = 0;
+  long column = 0;
+  long row = 0;
+  if (i < address.size() && address[i] == '$') ++i;
+  for (; i < address.size() && address[i] >= 'A' && address[i] <= 'Z' && column <= 1 << 20; ++i) {
+    column = column * 26 + (address[i] - 'A' + 1);
+  }
+  if (i < address.size() && address[i] == '$') ++i;
+  for (; i < address.size() && address[i] >= '0' && address[i] <= '9' && row <= 1 << 24; ++i) {
+    row = row * 10 + (address[i] - '0');
+  }
+  if (i != address.size() || column == 0 || row == 0 || column > 1 << 20 || row > 1 << 24) {
+    return std::nullopt;
+  }
+  return CellPlace{static_cast<int>(row - 1), static_cast<int>(column - 1)};
+}
+
 std::string rangeName(int firstRow, int firstColumn, int lastRow, int lastColumn) {
   return cellName(firstRow, firstColumn) + ":" + cellName(lastRow, lastColumn);
 }

@@ -61,6 +61,9 @@ void putCell(SheetGrid& grid, int row, int column, SheetCell cell);
 // "C7" for row 6, column 2.
 std::string cellName(int row, int column);
 
+// The place of "C7", "$C$7" or "Sheet1!C7"; nullopt for anything else.
+std::optional<CellPlace> placeOfCell(std::string_view address);
+
 // "C7:D7".
 std::string rangeName(int firstRow, int firstColumn, int lastRow, int lastColumn);
 

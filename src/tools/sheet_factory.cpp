@@ -90,23 +90,9 @@ struct SheetFactory::Strings final : iface::import_shared_strings {
 // "A1", "$B$7", "Sheet1!C3" as a row and a column from 0.
 struct SheetFactory::Resolver final : iface::import_reference_resolver {
   src_address_t resolve_address(std::string_view address) override {
-    const std::size_t bang = address.rfind('!');
-    if (bang != std::string_view::npos) address.remove_prefix(bang + 1);
-    std::size_t i = 0;
-    long column = 0;
-    long row = 0;
-    if (i < address.size() && address[i] == '$') ++i;
-    for (; i < address.size() && address[i] >= 'A' && address[i] <= 'Z' && column <= 1 << 20; ++i) {
-      column = column * 26 + (address[i] - 'A' + 1);
-    }
-    if (i < address.size() && address[i] == '$') ++i;
-    for (; i < address.size() && address[i] >= '0' && address[i] <= '9' && row <= 1 << 24; ++i) {
-      row = row * 10 + (address[i] - '0');
-    }
-    if (i != address.size() || column == 0 || row == 0 || column > 1 << 20 || row > 1 << 24) {
-      throw std::invalid_argument("a cell address that is none");
-    }
-    return {0, static_cast<row_t>(row - 1), static_cast<col_t>(column - 1)};
+    const std::optional<CellPlace> place = placeOfCell(address);
+    if (!place) throw std::invalid_argument("a cell address that is none");
+    return {0, place->first, place->second};
   }
   src_range_t resolve_range(std::string_view range) override {
     const std::size_t colon = range.find(':');
@@ -189,7 +175,8 @@ struct SheetFactory::Sheet final : iface::import_sheet {
   std::string name;
   const Strings& strings;
   SheetGrid grid;
-  std::map<CellPlace, std::size_t> formats;  // the cell's style (xf) where not 0
+  std::map<CellPlace, std::size_t> formats;    // the cell's style (xf) where not 0
+  std::map<CellPlace, std::size_t> stringIds;  // a text cell's shared string
   std::map<std::size_t, std::string> sharedFormulas;
   Formula formula{*this};
   ArrayFormula arrayFormula{*this};
@@ -216,9 +203,11 @@ struct SheetFactory::Sheet final : iface::import_sheet {
   void set_auto(row_t row, col_t column, std::string_view text) override {
     put(row, column, cellOf(SheetCell::Kind::text, std::string(text)));
   }
+  // The shared strings may come after the sheet (libxlsxwriter's and Excel's
+  // workbooks list them last), so the text is looked up once all is read.
   void set_string(row_t row, col_t column, string_id_t index) override {
-    put(row, column,
-        cellOf(SheetCell::Kind::text, index < strings.texts.size() ? strings.texts[index] : ""));
+    put(row, column, cellOf(SheetCell::Kind::text));
+    if (kept && row < kSheetRows && column < kSheetColumns) stringIds[{row, column}] = index;
   }
   void set_value(row_t row, col_t column, double value) override {
     SheetCell cell = cellOf(SheetCell::Kind::number);
@@ -287,6 +276,16 @@ iface::import_sheet* SheetFactory::get_sheet(sheet_t index) {
 SheetGrid SheetFactory::takeGrid() {
   if (sheets_.empty()) return {};
   Sheet& first = *sheets_.front();
+  for (const auto& [place, index] : first.stringIds) {
+    const auto cell = first.grid.cells.find(place);
+    if (cell == first.grid.cells.end() || cell->second.kind != SheetCell::Kind::text) continue;
+    if (index < strings_->texts.size()) {
+      cell->second.text = strings_->texts[index];
+    } else {
+      first.grid.problems.push_back(cellName(place.first, place.second) +
+                                    ": its text is missing from the file");
+    }
+  }
   for (auto& [place, cell] : first.grid.cells) {
     if (cell.kind != SheetCell::Kind::number) continue;
     const auto xf = first.formats.find(place);

@@ -110,7 +110,15 @@ TEST(SheetCells, CellNamesAreTheSpreadsheetsOwn) {
     std::string name;
   } cases[] = {{0, 0, "A1"},    {6, 2, "C7"},    {0, 25, "Z1"},
                {9, 26, "AA10"}, {0, 701, "ZZ1"}, {0, 702, "AAA1"}};
-  for (const auto& c : cases) EXPECT_EQ(cellName(c.row, c.column), c.name);
+  for (const auto& c : cases) {
+    EXPECT_EQ(cellName(c.row, c.column), c.name);
+    EXPECT_EQ(placeOfCell(c.name), CellPlace(c.row, c.column)) << c.name;
+  }
+  EXPECT_EQ(placeOfCell("$C$7"), CellPlace(6, 2));
+  EXPECT_EQ(placeOfCell("Sheet1!C7"), CellPlace(6, 2));
+  for (const char* none : {"", "A", "7", "A0", "a1", "A1B", "C7:D8", "ZZZZZZZ1", "A99999999"}) {
+    EXPECT_EQ(placeOfCell(none), std::nullopt) << none;
+  }
   EXPECT_EQ(rangeName(2, 1, 3, 2), "B3:C4");
 }
 

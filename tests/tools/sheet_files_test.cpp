@@ -3,6 +3,7 @@
 // make_fixtures.sh) imported, and the XLSX export read back by liborcus's
 // own document model and, where it is installed, by LibreOffice.
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -237,6 +238,63 @@ TEST_F(SheetFilesTest, MalformedSheetsAreRefusedWithTheirCause) {
     EXPECT_EQ(err.str(), "tpk320: " + c.file.string() + " " + c.message + "; nothing added\n");
   }
   EXPECT_EQ(collection('A'), collectionFile({}));
+}
+
+// A workbook as other programs write it: number formats named by their
+// built-in number alone (Excel writes h:mm as numFmtId 20, with no code),
+// and, with `inlineStrings`, texts kept in the cells instead of a shared
+// table (libxlsxwriter's constant-memory mode, as some exporters do).
+// Its row 4 holds values that show no plain text, unless `plainOnly`.
+void otherWorkbook(const std::filesystem::path& file, bool inlineStrings, bool plainOnly) {
+  lxw_workbook_options options{};
+  options.constant_memory = inlineStrings ? 1 : 0;
+  lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  const auto builtIn = [workbook](uint8_t index) {
+    lxw_format* format = workbook_add_format(workbook);
+    format_set_num_format_index(format, index);
+    return format;
+  };
+  const char* header[] = {"tape", "title", "rating", "run_time", "category", "on_loan_to"};
+  for (lxw_col_t c = 0; c < 6; ++c) worksheet_write_string(sheet, 0, c, header[c], nullptr);
+  worksheet_write_number(sheet, 1, 0, 7, nullptr);  // General
+  worksheet_write_string(sheet, 1, 1, "Jaws", nullptr);
+  worksheet_write_number(sheet, 1, 3, 124 / 1440.0, builtIn(20));  // h:mm
+  worksheet_write_number(sheet, 2, 0, 8, builtIn(1));              // 0
+  worksheet_write_string(sheet, 2, 1, "Alien", nullptr);
+  worksheet_write_number(sheet, 2, 3, 117 / 1440.0, builtIn(18));  // h:mm AM/PM
+  if (!plainOnly) {
+    worksheet_write_number(sheet, 3, 0, 9, nullptr);
+    worksheet_write_number(sheet, 3, 1, 46085, builtIn(14));  // a date
+    worksheet_write_number(sheet, 3, 2, 1000, builtIn(11));   // 0.00E+00
+    worksheet_write_boolean(sheet, 3, 4, 1, nullptr);
+    worksheet_write_formula(sheet, 3, 5, "=1+2", nullptr);
+  }
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+}
+
+TEST_F(SheetFilesTest, WorkbooksOfOtherProgramsAreReadByTheSameRules) {
+  for (bool inlineStrings : {false, true}) {
+    const std::filesystem::path file = temporary.path() / "other.xlsx";
+    otherWorkbook(file, inlineStrings, false);
+    givenCollection('A', 50, {});
+    EXPECT_EQ(run({"--import", "xlsx", file.string()}), kToolRefused);
+    const std::string advice = "; format the cell as Text and type the value again\n";
+    const std::string name = "tpk320: " + file.string();
+    EXPECT_EQ(err.str(), name + " B4 (title): holds a date" + advice + name +
+                             " C4 (rating): holds the number 1000 in the format 0.00E+00" + advice +
+                             name + " E4 (category): holds a truth value (TRUE)" + advice + name +
+                             " F4 (on_loan_to): holds the formula =1+2, not a value" + advice +
+                             name + ": 4 problems; nothing added\n")
+        << inlineStrings;
+
+    // Without the row of values that show no plain text, the others import.
+    otherWorkbook(file, inlineStrings, true);
+    ASSERT_EQ(run({"--import", "xlsx", file.string()}), kToolDone) << err.str();
+    EXPECT_EQ(collection('A'), collectionFile({recordOf("007", "Jaws", "", "2:04"),
+                                               recordOf("008", "Alien", "", "1:57")}))
+        << inlineStrings;
+  }
 }
 
 // A collection with the values a spreadsheet would change: tape numbers with
