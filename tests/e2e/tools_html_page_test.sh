@@ -3,9 +3,10 @@
 # every movie is a row, a sort asked for in the address clicks its heading and
 # orders the rows, a filter hides the rows without its text, the charts carry
 # the figures that --stats --json prints, a hostile title stays text and runs
-# nothing, and the printout holds every movie on pages that repeat the
-# heading row and show no controls. Without chromium or pdftotext the test
-# says so and is skipped (exit 77), never passed.
+# nothing, the colours follow a light or dark setting, and the printout holds
+# every movie on pages that repeat the heading row and show no controls.
+# Without chromium or pdftotext the test says so and is skipped (exit 77),
+# never passed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -91,6 +92,28 @@ while read -r figure; do
 done <<<"$groups"
 grep -qF '>20 (32.3%)</text>' "$work/dom.html" || fail "the chart of 20 of 62 movies"
 
+# Light or dark as the reader's setting says: a probe page of the test's own
+# frames the page and writes down the colours the browser gave it.
+cat >"$work/probe.html" <<'PROBE'
+<!DOCTYPE html><html><body><iframe id="page" src="page.html"></iframe><script>
+window.addEventListener('load', function () {
+  var page = document.getElementById('page').contentDocument;
+  document.body.setAttribute('data-background', getComputedStyle(page.body).backgroundColor);
+  document.body.setAttribute('data-bar', getComputedStyle(page.querySelector('svg.chart rect')).fill);
+});
+</script></body></html>
+PROBE
+for scheme in light dark; do
+  dark=()
+  [[ $scheme == light ]] || dark=(--force-dark-mode)
+  chromium_run --allow-file-access-from-files "${dark[@]}" --virtual-time-budget=3000 \
+    --dump-dom "file://$work/probe.html" | grep -o '<body[^>]*>' >"$work/$scheme"
+done
+grep -qF 'data-background="rgb(255, 255, 255)"' "$work/light" || fail "light: $(cat "$work/light")"
+grep -qF 'data-background="rgb(21, 23, 26)"' "$work/dark" || fail "dark: $(cat "$work/dark")"
+[[ $(grep -o 'data-bar="[^"]*"' "$work/light") != $(grep -o 'data-bar="[^"]*"' "$work/dark") ]] ||
+  fail "the bars have one colour in light and dark"
+
 # A picture of the page.
 chromium_run --window-size=1000,1300 --screenshot="$work/page.png" "file://$work/page.html" \
   >/dev/null
@@ -118,4 +141,4 @@ while IFS= read -r -d $'\f' text; do
   grep -q "Tape *Title *Rating *Run time *Category *On loan to" <<<"$text" ||
     fail "page $page has no heading row"
 done <"$work/page.txt"
-echo "ok: $rows rows, sorted, filtered, charts, $pages printed pages"
+echo "ok: $rows rows, sorted, filtered, charts, light and dark, $pages printed pages"
