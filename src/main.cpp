@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "app/program.h"
+#include "library/collection_history.h"
 #include "library/library_files.h"
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
+#include "platform/history_log.h"
 #include "platform/outside_text.h"
 #include "platform/platform.h"
 #include "platform/printer_devices.h"
@@ -35,9 +37,12 @@ namespace {
 
 constexpr std::string_view kVersion = "tpk320 (Marqueon) 3.20\n";
 
+std::chrono::system_clock::time_point wallClock() {
+  return std::chrono::system_clock::now();
+}
+
 marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
-  return marqueon::CollectionBackups(settings.stateFolder,
-                                     [] { return std::chrono::system_clock::now(); });
+  return marqueon::CollectionBackups(settings.stateFolder, wallClock);
 }
 
 // What was printed reached standard output whole, or the one line that says
@@ -56,30 +61,57 @@ int flushedOutput(int code, const std::string& written = {}) {
   return marqueon::kToolRefused;
 }
 
-// A backup that could not be kept never stopped a save; it is told once, when
-// the run ends, whether it returns or an error ends it (then after the
-// terminal is given back, and before the error's own line).
-class BackupFailureAtEnd {
+// What the saves of the run could not do or found never stopped them; it is
+// told once, when the run ends, whether it returns or an error ends it (then
+// after the terminal is given back, and before the error's own line): a
+// backup that could not be kept, a file found changed elsewhere (kept, and
+// how to see the difference), a history that could not be kept (in the
+// backup's line when one cause stopped both).
+class SaveNoticesAtEnd {
  public:
-  explicit BackupFailureAtEnd(const marqueon::CollectionBackups& backups) : backups_(backups) {}
-  BackupFailureAtEnd(const BackupFailureAtEnd&) = delete;
-  BackupFailureAtEnd& operator=(const BackupFailureAtEnd&) = delete;
-  ~BackupFailureAtEnd() {
-    if (backups_.failure())
-      std::cerr << "tpk320: " << marqueon::printableText(*backups_.failure()) << '\n';
+  SaveNoticesAtEnd(const marqueon::CollectionBackups& backups,
+                   const marqueon::BackedUpDrives& drives, const marqueon::HistoryRecorder& history)
+      : backups_(backups), drives_(drives), history_(history) {}
+  SaveNoticesAtEnd(const SaveNoticesAtEnd&) = delete;
+  SaveNoticesAtEnd& operator=(const SaveNoticesAtEnd&) = delete;
+  ~SaveNoticesAtEnd() {
+    const std::optional<std::string>& backup = backups_.failure();
+    const std::optional<std::string>& reason = history_.failureReason();
+    const bool sameCause = backup && reason && backup->ends_with(*reason);
+    if (backup) {
+      std::cerr << "tpk320: " << marqueon::printableText(*backup)
+                << (sameCause ? "; no history kept either" : "") << '\n';
+    }
+    for (const std::string& line : drives_.changedElsewhere()) {
+      std::cerr << "tpk320: " << marqueon::printableText(line) << '\n';
+    }
+    if (history_.failure() && !sameCause)
+      std::cerr << "tpk320: " << marqueon::printableText(*history_.failure()) << '\n';
   }
 
  private:
   const marqueon::CollectionBackups& backups_;
+  const marqueon::BackedUpDrives& drives_;
+  const marqueon::HistoryRecorder& history_;
 };
 
-int runTool(const marqueon::ToolRequest& request) {
+// The tool as its history names the writer: its option ("--import").
+std::string toolOption(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word.starts_with("--")) return word;
+  }
+  return "a tool";
+}
+
+int runTool(const marqueon::ToolRequest& request, const std::string& option) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
   // Reading leaves the drive free; a tool that writes holds it first.
   FolderDrives folders(settings, FolderDrives::Holding::writesOnly);
   CollectionBackups backups = makeBackups(settings);
-  BackedUpDrives drives(folders, backups, kCollectionFileName);
+  HistoryLog historyLog(settings.stateFolder);
+  HistoryRecorder history(historyLog, wallClock, option);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
     if (lock.state != DriveLock::State::busy) return std::nullopt;
@@ -87,7 +119,7 @@ int runTool(const marqueon::ToolRequest& request) {
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
   machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
-  const BackupFailureAtEnd tellAtEnd(backups);
+  const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   const int code = marqueon::runTool(request, machine);
   return flushedOutput(code, machine.written);
 }
@@ -99,12 +131,14 @@ int runOnTheTerminal(const std::string& tail) {
   std::unique_ptr<Sound> sound = makeSound(settings, clock);
   FolderDrives folders(settings);
   CollectionBackups backups = makeBackups(settings);
-  const BackupFailureAtEnd tellAtEnd(backups);
   // A run ended by a signal tells it after giving the terminal back.
   backups.onFailure([](const std::string& line) {
     setClosingNote("tpk320: " + printableText(line) + "\n");
   });
-  BackedUpDrives drives(folders, backups, kCollectionFileName);
+  HistoryLog historyLog(settings.stateFolder);
+  HistoryRecorder history(historyLog, wallClock, "tpk320");
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
+  const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   std::unique_ptr<Printer> printer = makePrinter(settings);
   // Given back when the run ends, before the backup's note below.
   const std::unique_ptr<Terminal> terminal = makeTerminal();
@@ -120,8 +154,8 @@ int main(int argc, char** argv) {
   // than ending the program in the middle of a save.
   std::signal(SIGXFSZ, SIG_IGN);
   using marqueon::CommandLine;
-  const CommandLine line =
-      marqueon::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const CommandLine line = marqueon::readCommandLine(words);
   switch (line.kind) {
     case CommandLine::Kind::help:
       std::cout << marqueon::helpText();
@@ -134,7 +168,7 @@ int main(int argc, char** argv) {
       return marqueon::kUsageError;
     case CommandLine::Kind::tool:
       try {
-        return runTool(line.request);
+        return runTool(line.request, toolOption(words));
       } catch (const std::exception& error) {
         std::cerr << "tpk320: " << marqueon::printableLines(error.what()) << '\n';
         return marqueon::kToolRefused;

@@ -75,7 +75,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
       // started at a full list stored nothing and saves nothing.
       library.dropLast();
       returnToTitleScreen(session);
-      if (storedAny) saveLibrary(session, library, files);
+      if (storedAny) saveLibrary(session, library, files, "add");
       return;
     }
 
@@ -89,7 +89,7 @@ void addMovies(Session& session, MovieLibrary& library, const DataFiles& files) 
       if (entry.tapeNumber.empty()) {
         library.dropLast();
         showTitleScreen(session);
-        saveLibrary(session, library, files);
+        saveLibrary(session, library, files, "add");
         return;
       }
       if (takesTapeNumber(entry.tapeNumber)) break;

@@ -44,7 +44,7 @@ void findEditDelete(Session& session, MovieLibrary& library, const DataFiles& fi
     std::string text = readEntryField(console, kTitleEntry);
     if (text.empty()) {
       showTitleScreen(session);
-      saveLibrary(session, library, files);
+      saveLibrary(session, library, files, "find/edit/delete");
       return;
     }
     if (!fits(text, kTitleEntry)) continue;

@@ -62,7 +62,7 @@ void sortLibrary(Session& session, MovieLibrary& library, SortState& sort, const
   sort.key = key;
   quickSort(library, key, sort.randomState, first, last);
   showTitleScreen(session);
-  saveLibrary(session, library, files);
+  saveLibrary(session, library, files, "sort");
 }
 
 }  // namespace marqueon

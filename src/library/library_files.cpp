@@ -222,7 +222,7 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   library.takeRecords(std::move(records));
 }
 
-void writeCollectionFile(MovieLibrary& library, const DataFiles& files) {
+void writeCollectionFile(MovieLibrary& library, const DataFiles& files, std::string_view writer) {
   // The whole file is made in memory and written at once: a failure, and the
   // retry after it, concern the whole new file, which reaches the file's name
   // only when it is closed.
@@ -240,6 +240,7 @@ void writeCollectionFile(MovieLibrary& library, const DataFiles& files) {
     bytes += "\r\n";
   }
   std::unique_ptr<WritableFile> file = openForWritingGuarded(files, kCollectionFileName);
+  file->setWriter(writer);
   writeGuarded(files, *file, bytes);
   library.compact();
   closeGuarded(files, *file);

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "library/movie_library.h"
 #include "platform/drives.h"
@@ -64,8 +65,10 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files);
 
 // Writes MOVIES.TPK from the list (liveCount, then every unmarked record) in
 // one write of the whole file, and compacts the list, which then equals the
-// file.
-void writeCollectionFile(MovieLibrary& library, const DataFiles& files);
+// file. WRITER names who saves (a command of the screens, a tool) for the
+// history of the saves.
+void writeCollectionFile(MovieLibrary& library, const DataFiles& files,
+                         std::string_view writer = {});
 
 // Creates MTOT.MAX holding the capacity (the first run).
 void writeCapacityFile(int capacity, const DataFiles& files);

@@ -1,33 +1,85 @@
-// Drives that keep a backup of one file before a save replaces it: the
-// collection file's old content goes to the backups just before the new file
-// is put in its place. Everything else passes through unchanged.
+// Drives that watch the saves of one file (the collection file): the old
+// content goes to the backups just before the new file is put in its place,
+// a file that was changed elsewhere since this run read or wrote it is kept
+// apart and told, and an observer learns of every replacement (the history).
+// Everything else passes through unchanged.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/collection_backups.h"
 #include "platform/drives.h"
 
 namespace marqueon {
 
+// One replacement of the watched file, as its observer learns it.
+struct Replacement {
+  char drive = 'A';
+  std::string_view writer;           // as the writer named itself ("" when it did not)
+  const std::string* old = nullptr;  // the content replaced; nullptr when there was no file
+  std::string_view written;          // the new content, now in place
+  // When the file replaced was not the one this run read or last wrote: the
+  // name of the backup that keeps it ("" when it could not be kept).
+  std::optional<std::string> changedElsewhere;
+};
+
+class ReplacementObserver {
+ public:
+  virtual ~ReplacementObserver() = default;
+  // Called once the new file is in place; never stops the save.
+  virtual void replaced(const Replacement& replacement) noexcept = 0;
+};
+
+// What the run knows of a file it read or wrote: its size and a hash of its
+// bytes (64-bit FNV-1a). Two files are the same when both agree.
+struct FileStamp {
+  std::size_t size = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(std::string_view content);
+
 class BackedUpDrives final : public Drives {
  public:
-  // fileName: the file whose replacements are backed up (MOVIES.TPK).
-  BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName);
+  // fileName: the file whose replacements are watched (MOVIES.TPK);
+  // observer: told of each replacement, or nullptr.
+  BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName,
+                 ReplacementObserver* observer = nullptr);
 
   // A file longer than this is not kept (no collection file is near it).
   static constexpr std::size_t kLongestBackup = 64 * 1024 * 1024;
 
+  // For the watched file read whole: remembers its stamp.
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
-  // For the backed-up file: the old content is kept (once, at the first
-  // close()) before the new file replaces it. A file that is not there yet
-  // has nothing to keep; a backup that fails is noted and the save goes on.
+  // For the watched file: at the first close() the old content is kept in the
+  // backups before the new file replaces it (a file that is not there yet has
+  // nothing to keep; a backup that fails is noted and the save goes on). When
+  // the run read or wrote the file before and the file found is not that one,
+  // it is kept as changed elsewhere and noted in changedElsewhere().
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
 
+  // One line for each file found changed elsewhere and kept, for the end of
+  // the run ("MOVIES.TPK on drive A: was changed elsewhere ...").
+  const std::vector<std::string>& changedElsewhere() const { return notices_; }
+
  private:
+  class WatchedFile;
+
+  std::optional<FileStamp>& stampFor(char drive);
+
   Drives& drives_;
   CollectionBackups& backups_;
   std::string fileName_;
+  ReplacementObserver* observer_;
+  std::array<std::optional<FileStamp>, 5> stamps_;  // drives A: to E:
+  std::optional<FileStamp> noStamp_;                // any other drive letter
+  std::vector<std::string> notices_;
 };
 
 }  // namespace marqueon

@@ -7,6 +7,9 @@
 // backup is written as a hidden new file (".MOVIES-...Z.TPK.new") that is
 // renamed into place; the next backup removes those that a killed run left. A backup that cannot be
 // written never stops the save: the failure is remembered for the end of the run.
+// A file that was changed elsewhere since the run read it is kept as
+// MOVIES-<UTC time>-changed-elsewhere.TPK; the newest of those are kept
+// apart from the others.
 #pragma once
 
 #include <chrono>
@@ -45,6 +48,11 @@ class CollectionBackups {
   // remembered in failure().
   void keep(char drive, std::string_view content) noexcept;
 
+  // Keeps CONTENT, a collection file that another writer changed after this
+  // run read it, as a changed-elsewhere backup of DRIVE; returns its name, or
+  // nullopt when it could not be kept (the failure is remembered).
+  std::optional<std::string> keepChangedElsewhere(char drive, std::string_view content) noexcept;
+
   // Remembers a failure to take a backup that happened before keep() could
   // run (the old file could not be read). The first failure is kept.
   void noteFailure(const std::string& what) noexcept;
@@ -72,6 +80,9 @@ class CollectionBackups {
   std::filesystem::path folderOf(char drive) const;
 
  private:
+  std::optional<std::string> keepAs(char drive, std::string_view content,
+                                    bool changedElsewhere) noexcept;
+
   std::filesystem::path stateFolder_;
   WallClock now_;
   int kept_;

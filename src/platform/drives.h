@@ -31,6 +31,9 @@ class WritableFile {
   // Flushes and puts the new file in place. On failure raises a RuntimeError;
   // the call can be made again.
   virtual void close() = 0;
+  // Who writes the new file (a command of the screens, a tool), for a
+  // history of the saves; a file that keeps none ignores it.
+  virtual void setWriter(std::string_view writer) { (void)writer; }
 };
 
 // A data file that is a symbolic link leading out of its drive's folder. It

@@ -14,10 +14,11 @@ void showSavingBox(Session& session) {
   putText(screen, "Standby... Saving Movie.Lst", 19, 29);
 }
 
-void saveLibrary(Session& session, MovieLibrary& library, const DataFiles& files) {
+void saveLibrary(Session& session, MovieLibrary& library, const DataFiles& files,
+                 std::string_view command) {
   session.tone(2000);
   showSavingBox(session);
-  writeCollectionFile(library, files);
+  writeCollectionFile(library, files, command);
   returnToTitleScreen(session);
   session.tone(2500);
 }

@@ -1,4 +1,4 @@
-#include "tools/movie_fields.h"
+#include "library/movie_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,170 @@
+#include "library/collection_changes.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "library/library_files.h"
+#include "library/movie_library.h"
+
+namespace marqueon {
+
+namespace {
+
+// The fields as the history names them.
+constexpr std::array<std::string_view, kFieldCount> kChangeLabels = {
+    "tape", "title", "rating", "run time", "category", "on loan to"};
+
+constexpr std::size_t kTape = 0;
+constexpr std::size_t kTitle = 1;
+
+// One file's bytes as the only file of a drive, for the load's own rules.
+class OneFile final : public Drives {
+ public:
+  explicit OneFile(std::string_view bytes) : bytes_(bytes) {}
+  std::string readFile(char, std::string_view, std::size_t limit) override {
+    return std::string(bytes_.substr(0, limit));
+  }
+  std::unique_ptr<WritableFile> openForWriting(char, std::string_view) override {
+    throw RuntimeError(kPermissionDenied);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// The movies on one side not paired yet, by their index.
+struct Side {
+  const std::vector<MovieFields>& movies;
+  std::vector<bool> paired;
+  explicit Side(const std::vector<MovieFields>& list) : movies(list), paired(list.size()) {}
+};
+
+// Pairs the unpaired movies whose KEY agrees, the k-th of one side with the
+// k-th of the other; with `uniqueOnly`, only keys that one movie on each side
+// holds.
+template <class Key>
+void pairBy(Side& before, Side& after, std::vector<std::pair<std::size_t, std::size_t>>& pairs,
+            Key key, bool uniqueOnly) {
+  using KeyType = decltype(key(before.movies[0]));
+  std::map<KeyType, std::vector<std::size_t>> waiting;
+  for (std::size_t i = 0; i < before.movies.size(); ++i) {
+    if (!before.paired[i]) waiting[key(before.movies[i])].push_back(i);
+  }
+  std::map<KeyType, std::vector<std::size_t>> arriving;
+  for (std::size_t j = 0; j < after.movies.size(); ++j) {
+    if (!after.paired[j]) arriving[key(after.movies[j])].push_back(j);
+  }
+  for (auto& [value, news] : arriving) {
+    auto found = waiting.find(value);
+    if (found == waiting.end()) continue;
+    std::vector<std::size_t>& olds = found->second;
+    if (uniqueOnly && (olds.size() != 1 || news.size() != 1)) continue;
+    for (std::size_t k = 0; k < olds.size() && k < news.size(); ++k) {
+      before.paired[olds[k]] = true;
+      after.paired[news[k]] = true;
+      pairs.emplace_back(olds[k], news[k]);
+    }
+  }
+}
+
+void appendFields(std::string& line, const MovieFields& fields) {
+  std::string separator = "  ";
+  for (std::size_t i = kTitle + 1; i < fields.size(); ++i) {
+    if (fields[i].empty()) continue;
+    line += separator;
+    line += std::string(kChangeLabels[i]) + ": " + quoted(fields[i]);
+    separator = ", ";
+  }
+}
+
+}  // namespace
+
+std::string_view kindName(MovieChange::Kind kind) {
+  switch (kind) {
+    case MovieChange::Kind::added:
+      return "added";
+    case MovieChange::Kind::removed:
+      return "removed";
+    case MovieChange::Kind::changed:
+      break;
+  }
+  return "changed";
+}
+
+std::vector<MovieFields> moviesOfFile(std::string_view bytes) {
+  std::vector<MovieFields> movies;
+  if (bytes.empty()) return movies;
+  OneFile file(bytes);
+  MovieLibrary library;
+  try {
+    readCollectionFile(library, DataFiles{file, 'A', nullptr});
+  } catch (const RuntimeError& error) {
+    // A file with no count line has no movies either.
+    if (error.number() != kInputPastEnd) throw;
+    return movies;
+  }
+  movies.reserve(static_cast<std::size_t>(library.totalCount()));
+  for (int position = 1; position <= library.totalCount(); ++position) {
+    movies.push_back(exportedFields(library.at(position)));
+  }
+  return movies;
+}
+
+std::vector<MovieChange> changesBetween(const std::vector<MovieFields>& before,
+                                        const std::vector<MovieFields>& after) {
+  Side old(before);
+  Side now(after);
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  pairBy(
+      old, now, pairs, [](const MovieFields& m) { return m; }, false);
+  pairs.clear();  // equal movies are no change
+  pairBy(
+      old, now, pairs, [](const MovieFields& m) { return std::pair(m[kTape], m[kTitle]); }, false);
+  pairBy(
+      old, now, pairs, [](const MovieFields& m) { return m[kTape]; }, true);
+  pairBy(
+      old, now, pairs, [](const MovieFields& m) { return m[kTitle]; }, true);
+
+  std::vector<std::optional<std::size_t>> pairedWith(after.size());
+  for (const auto& [i, j] : pairs) pairedWith[j] = i;
+  std::vector<MovieChange> changes;
+  for (std::size_t j = 0; j < after.size(); ++j) {
+    if (pairedWith[j]) {
+      changes.push_back({MovieChange::Kind::changed, before[*pairedWith[j]], after[j]});
+    } else if (!now.paired[j]) {
+      changes.push_back({MovieChange::Kind::added, {}, after[j]});
+    }
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!old.paired[i]) changes.push_back({MovieChange::Kind::removed, before[i], {}});
+  }
+  return changes;
+}
+
+std::string describeChange(const MovieChange& change) {
+  const std::string_view kind = kindName(change.kind);
+  std::string line(kind);
+  line.append(9 - kind.size(), ' ');
+  const MovieFields& movie = change.kind == MovieChange::Kind::added ? change.after : change.before;
+  line += movie[kTape] + " " + movie[kTitle];
+  if (change.kind != MovieChange::Kind::changed) {
+    appendFields(line, movie);
+    return line;
+  }
+  std::string separator = "  ";
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (change.before[i] == change.after[i]) continue;
+    line += separator;
+    line += std::string(kChangeLabels[i]) + ": " + quoted(change.before[i]) + " -> " +
+            quoted(change.after[i]);
+    separator = ", ";
+  }
+  return line;
+}
+
+}  // namespace marqueon

@@ -1,0 +1,89 @@
+// The history of the saves of a drive's collection: one JSON line per save
+// that changed a movie, with the time in UTC, who wrote, and each movie
+// added, removed or changed with its fields before and after:
+//   {"time":"2026-12-25T16:37:12.345Z","drive":"A","writer":"find/edit/delete",
+//    "changes":[{"change":"changed","before":{"tape":"011",...},"after":{...}}]}
+// A save that found the file changed elsewhere also names the backup that
+// keeps the file it found ("changed_elsewhere"). The recorder watches the
+// drives' replacements of MOVIES.TPK, so every writer is recorded.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/collection_changes.h"
+#include "platform/backed_up_drives.h"
+#include "platform/history_log.h"
+
+namespace marqueon {
+
+struct HistoryEntry {
+  std::string time;  // "2026-12-25T16:37:12.345Z"
+  char drive = 'A';
+  std::string writer;
+  std::vector<MovieChange> changes;
+  // The backup that keeps the file found changed elsewhere ("" when it could
+  // not be kept); nullopt when the file was the one this run knew.
+  std::optional<std::string> changedElsewhere;
+  // Why the file replaced could not be compared (it was damaged), or "".
+  std::string note;
+  bool operator==(const HistoryEntry&) const = default;
+};
+
+// The time as the history writes it: "2026-12-25T16:37:12.345Z" (UTC).
+std::string historyTime(std::chrono::system_clock::time_point time);
+// The time of a history line, or nullopt for a text that is none.
+std::optional<std::chrono::system_clock::time_point> timeOfHistory(std::string_view text);
+
+// The entry as one line of JSON, and back; nullopt for a line that is not a
+// whole entry (a line cut short, anything else).
+std::string historyLine(const HistoryEntry& entry);
+std::optional<HistoryEntry> readHistoryLine(std::string_view line);
+
+// The entries of the lines that can be read, in their order.
+std::vector<HistoryEntry> readHistory(const std::vector<std::string>& lines);
+
+// Records each replacement that changed a movie (or found the file changed
+// elsewhere). A history that cannot be written never stops the save: the
+// first failure is remembered for the end of the run.
+class HistoryRecorder final : public ReplacementObserver {
+ public:
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  // defaultWriter: the writer recorded when the save named none (the tool).
+  HistoryRecorder(HistoryStore& store, WallClock now, std::string defaultWriter);
+
+  void replaced(const Replacement& replacement) noexcept override;
+
+  // "no history of MOVIES.TPK kept: ...", or nullopt.
+  const std::optional<std::string>& failure() const { return failure_; }
+  // What the first failure says after "no history of MOVIES.TPK kept: ".
+  const std::optional<std::string>& failureReason() const { return reason_; }
+
+ private:
+  HistoryStore& store_;
+  WallClock now_;
+  std::string defaultWriter_;
+  std::optional<std::string> failure_;
+  std::optional<std::string> reason_;
+  void noteFailure(const std::string& reason) noexcept;
+};
+
+// A movie on loan, and since when the history knows it.
+struct LoanSince {
+  MovieFields movie;
+  // The time of the save that lent it to its borrower; nullopt when the
+  // history does not reach back that far (or there is none).
+  std::optional<std::chrono::system_clock::time_point> since;
+};
+
+// The movies of MOVIES on loan, in their order, each with the time the
+// history gives for its loan (the last save that set the loan to the
+// borrower it has now, followed through later edits of the movie).
+std::vector<LoanSince> loansSince(const std::vector<MovieFields>& movies,
+                                  const std::vector<HistoryEntry>& history);
+
+}  // namespace marqueon
