@@ -32,6 +32,7 @@
 #include "platform/terminal/devices.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
+#include "tools/tool_table.h"
 
 namespace {
 
@@ -95,22 +96,15 @@ class SaveNoticesAtEnd {
   const marqueon::HistoryRecorder& history_;
 };
 
-// The tool as its history names the writer: its option ("--import").
-std::string toolOption(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (word.starts_with("--")) return word;
-  }
-  return "a tool";
-}
-
-int runTool(const marqueon::ToolRequest& request, const std::string& option) {
+int runTool(const marqueon::ToolRequest& request) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
   // Reading leaves the drive free; a tool that writes holds it first.
   FolderDrives folders(settings, FolderDrives::Holding::writesOnly);
   CollectionBackups backups = makeBackups(settings);
   HistoryLog historyLog(settings.stateFolder);
-  HistoryRecorder history(historyLog, wallClock, option);
+  // The history names the tool by its option ("--import").
+  HistoryRecorder history(historyLog, wallClock, std::string(request.tool->option));
   BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
@@ -119,6 +113,8 @@ int runTool(const marqueon::ToolRequest& request, const std::string& option) {
   };
   ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
   machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
+  machine.history = &historyLog;
+  machine.now = wallClock;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   const int code = marqueon::runTool(request, machine);
   return flushedOutput(code, machine.written);
@@ -154,8 +150,8 @@ int main(int argc, char** argv) {
   // than ending the program in the middle of a save.
   std::signal(SIGXFSZ, SIG_IGN);
   using marqueon::CommandLine;
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  const CommandLine line = marqueon::readCommandLine(words);
+  const CommandLine line =
+      marqueon::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.kind) {
     case CommandLine::Kind::help:
       std::cout << marqueon::helpText();
@@ -168,7 +164,7 @@ int main(int argc, char** argv) {
       return marqueon::kUsageError;
     case CommandLine::Kind::tool:
       try {
-        return runTool(line.request, toolOption(words));
+        return runTool(line.request);
       } catch (const std::exception& error) {
         std::cerr << "tpk320: " << marqueon::printableLines(error.what()) << '\n';
         return marqueon::kToolRefused;

@@ -10,7 +10,7 @@ namespace marqueon {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 namespace chrono = std::chrono;
 
 constexpr std::size_t kTape = 0;

@@ -5,6 +5,7 @@
 // file replaced, and only while they hold the drive.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "platform/collection_backups.h"
 #include "platform/drives.h"
+#include "platform/history_log.h"
 #include "tools/command_line.h"
 
 namespace marqueon {
@@ -32,6 +34,10 @@ struct ToolMachine {
   std::string written{};
   // Standard output is a terminal, where a binary export is not written.
   bool outIsTerminal = false;
+  // The history of the saves (nullptr: none is kept) and the time now, for
+  // --history and --loans.
+  const HistoryLog* history = nullptr;
+  std::function<std::chrono::system_clock::time_point()> now{};
 };
 
 // Runs the tool of the request (its row in tools/tool_table.h); returns its

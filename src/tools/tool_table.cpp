@@ -15,12 +15,16 @@ int runCheck(const ToolRequest& request, ToolMachine& machine);
 int runStats(const ToolRequest& request, ToolMachine& machine);
 int runBackups(const ToolRequest& request, ToolMachine& machine);
 int runRestore(const ToolRequest& request, ToolMachine& machine);
+int runHistory(const ToolRequest& request, ToolMachine& machine);
+int runDiff(const ToolRequest& request, ToolMachine& machine);
 
 namespace {
 
 constexpr std::array<ToolFlag, 4> kImportFlags = {
     {{"--replace", ""}, {"--update", ""}, {"--dry-run", ""}, {"--separator", "C"}}};
 constexpr std::array<ToolFlag, 1> kStatsFlags = {{{"--json", ""}}};
+constexpr std::array<ToolFlag, 1> kLoansFlags = {{{"--days", "N"}}};
+constexpr std::array<ToolFlag, 1> kHistoryFlags = {{{"--json", ""}}};
 
 constexpr ToolEntry kTools[] = {
     {"--export",
@@ -56,7 +60,11 @@ constexpr ToolEntry kTools[] = {
      {},
      "the movies with TEXT in any field, any case",
      runFind},
-    {"--loans", ToolArgument::none, "", "", {}, "the movies on loan, with the borrower", runLoans},
+    {"--loans", ToolArgument::none, "", "", kLoansFlags,
+     "the movies on loan, with the borrower and\n"
+     "since when; --days N: only loans of N days\n"
+     "or more, exit code 1 when there are any",
+     runLoans},
     {"--check",
      ToolArgument::none,
      "",
@@ -77,6 +85,18 @@ constexpr ToolEntry kTools[] = {
      {},
      "puts the backup NAME back as MOVIES.TPK",
      runRestore},
+    {"--history", ToolArgument::optionalText, "TEXT", "", kHistoryFlags,
+     "the changes the saves made, oldest first;\n"
+     "TEXT: only movies with it; --json for scripts",
+     runHistory},
+    {"--diff",
+     ToolArgument::text,
+     "NAME|FILE",
+     "a backup's name or a MOVIES.TPK file",
+     {},
+     "the changes from the backup NAME (or FILE)\n"
+     "to the drive's collection",
+     runDiff},
 };
 
 }  // namespace
