@@ -66,6 +66,12 @@ std::string text(const Json& object, const char* key) {
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// A borrower of blanks alone is none: the on-loan editor takes no empty
+// name, so a blank is how a loan is cleared.
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::pair<std::string, std::string> keyOf(const MovieFields& movie) {
   return {movie[kTape], movie[kTitle]};
 }
@@ -214,7 +220,7 @@ std::vector<LoanSince> loansSince(const std::vector<MovieFields>& movies,
       }
       if (change.kind == MovieChange::Kind::removed) continue;
       const std::string& borrower = change.after[kOnLoan];
-      if (borrower.empty()) continue;
+      if (isBlank(borrower)) continue;
       if (change.kind == MovieChange::Kind::added || change.before[kOnLoan] != borrower) {
         since = *time;
       }
@@ -223,7 +229,7 @@ std::vector<LoanSince> loansSince(const std::vector<MovieFields>& movies,
   }
   std::vector<LoanSince> loans;
   for (const MovieFields& movie : movies) {
-    if (movie[kOnLoan].empty()) continue;
+    if (isBlank(movie[kOnLoan])) continue;
     const auto found = lent.find(keyOf(movie));
     const bool known = found != lent.end() && found->second.borrower == movie[kOnLoan];
     loans.push_back({movie, known ? std::optional(found->second.since) : std::nullopt});

@@ -80,9 +80,9 @@ struct LoanSince {
   std::optional<std::chrono::system_clock::time_point> since;
 };
 
-// The movies of MOVIES on loan, in their order, each with the time the
-// history gives for its loan (the last save that set the loan to the
-// borrower it has now, followed through later edits of the movie).
+// The movies of MOVIES on loan (a borrower of blanks alone is none), in their order, each with the
+// time the history gives for its loan (the last save that set the loan to the borrower it has now,
+// followed through later edits of the movie).
 std::vector<LoanSince> loansSince(const std::vector<MovieFields>& movies,
                                   const std::vector<HistoryEntry>& history);
 

@@ -13,15 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "library/collection_history.h"
 #include "library/library_files.h"
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
+#include "platform/history_log.h"
 #include "platform/settings.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
+#include "tools/tool_table.h"
 
 namespace marqueon::testing {
 
@@ -60,7 +63,11 @@ class ToolsTest : public ::testing::Test {
     }
     EXPECT_EQ(line.kind, CommandLine::Kind::tool);
     FolderDrives folders(settings);
-    BackedUpDrives drives(folders, backups, kCollectionFileName);
+    // The saves' history, naming the tool as the command line does.
+    HistoryLog history(settings.stateFolder);
+    HistoryRecorder recorder(
+        history, [this] { return now; }, std::string(line.request.tool->option));
+    BackedUpDrives drives(folders, backups, kCollectionFileName, &recorder);
     std::istringstream in(input);
     ToolMachine machine{drives,
                         backups,
@@ -71,7 +78,11 @@ class ToolsTest : public ::testing::Test {
                         in,
                         out,
                         err};
-    return runTool(line.request, machine);
+    machine.history = &history;
+    machine.now = [this] { return now; };
+    const int code = runTool(line.request, machine);
+    historyFailure = recorder.failure();
+    return code;
   }
 
   testing::TemporaryFolder temporary;
@@ -80,6 +91,7 @@ class ToolsTest : public ::testing::Test {
       std::chrono::system_clock::from_time_t(1'800'000'000);  // 2027-01-15 08:00:00 UTC
   CollectionBackups backups{"", [this] { return now += std::chrono::seconds(1); }};
   std::optional<std::string> driveInUse;
+  std::optional<std::string> historyFailure;  // of the last run
   std::string heldDrives;
   std::ostringstream out;
   std::ostringstream err;

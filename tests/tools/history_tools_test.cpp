@@ -1,0 +1,246 @@
+// The history of the saves from the screens and the tools, and the tools that
+// read it: --history, --loans with dates, --diff.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/collection_history.h"
+#include "platform/backed_up_drives.h"
+#include "platform/history_log.h"
+#include "support/app_harness.h"
+#include "support/movie_entry.h"
+#include "support/scenario.h"
+#include "support/tool_runner.h"
+
+namespace marqueon {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::collectionFile;
+using testing::fileNames;
+using testing::readBytes;
+using testing::recordOf;
+using testing::writeBytes;
+
+const std::vector<std::string> kMovies = {
+    recordOf("011", "Alien", "R", "1:57", "SF", ""),
+    recordOf("012", "Heat", "R", "2:50", "Crime", "Margaret"),
+    recordOf("013", "Jaws", "PG", "2:04", "Horror", ""),
+};
+
+// 2026-12-25 16:36:00 UTC.
+const std::chrono::system_clock::time_point kChristmas =
+    std::chrono::system_clock::from_time_t(1'798'216'560);
+
+// The tools and a whole-program run of the screens on the same data folder
+// and state folder, the screens' saves watched as main.cpp watches them.
+class HistoryTest : public testing::ToolsTest {
+ protected:
+  HistoryTest() {
+    settings.dataFolder = screens.settings.dataFolder;
+    backups = CollectionBackups(settings.stateFolder, [this] { return now += 1s; });
+    screens.platform = std::make_unique<Platform>(
+        Platform{hooked, screens.clock, screens.sound, watched, screens.printer});
+  }
+
+  testing::Scenario screens;
+  testing::HookedTerminal hooked{screens.terminal};
+  std::chrono::system_clock::time_point saveTime = kChristmas;
+  HistoryLog log{(testing::ToolsTest::temporary.path() / "state").string()};
+  HistoryRecorder recorder{log, [this] { return saveTime += 1min; }, "tpk320"};
+  BackedUpDrives watched{*screens.drives, backups, kCollectionFileName, &recorder};
+};
+
+TEST_F(HistoryTest, TheScreensCommandsAreRecordedChangeByChangeAndASortNotAtAll) {
+  screens.givenCollection(50, kMovies);
+  ScriptedTerminal& keys = screens.terminal;
+  keys.type("1");
+  testing::typeMovie(keys, {"14", "Brazil", "PG", "2:12", "Comedy", ""});
+  keys.press("y");
+  keys.typeLine("");
+  // One find/edit/delete: a loan set, a loan cleared, one save.
+  keys.type("2");
+  keys.typeLine("Alien");
+  keys.type("6");
+  keys.typeLine("Kim");
+  keys.press(keys::kEnter);
+  keys.typeLine("Heat");
+  keys.type("6");
+  keys.typeLine(" ");  // the on-loan editor takes no empty name: a blank clears it
+  keys.press(keys::kEnter);
+  keys.typeLine("");
+  keys.type("2");
+  keys.typeLine("Jaws");
+  keys.type("*y");
+  keys.typeLine("");
+  std::string unsorted;
+  hooked.onKey = [&](int) {
+    if (keys.keysLeft() == 1) unsorted = screens.file("MOVIES.TPK");  // "3" taken
+  };
+  keys.type("32");  // sorted by title
+  EXPECT_EQ(screens.run(), std::nullopt);
+
+  // The sort changed the file and added nothing to the history.
+  EXPECT_NE(screens.file("MOVIES.TPK"), unsorted);
+  EXPECT_EQ(screens.file("MOVIES.TPK"),
+            collectionFile({unsorted.substr(5, 80), unsorted.substr(5 + 2 * 82, 80),
+                            unsorted.substr(5 + 82, 80)}));
+  ASSERT_EQ(log.lines('A').size(), 3u);
+
+  ASSERT_EQ(run({"--history"}), kToolDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "2026-12-25 16:37  added    014 Brazil  rating: \"PG\", run time: \"2:12\", category: "
+            "\"Comedy\"\n"
+            "2026-12-25 16:38  changed  011 Alien  on loan to: \"\" -> \"Kim\"\n"
+            "2026-12-25 16:38  changed  012 Heat  on loan to: \"Margaret\" -> \" \"\n"
+            "2026-12-25 16:39  removed  013 Jaws  rating: \"PG\", run time: \"2:04\", category: "
+            "\"Horror\"\n");
+  EXPECT_TRUE(err.str().empty());
+  EXPECT_EQ(recorder.failure(), std::nullopt);
+
+  // TEXT in any field, before or after, in any case, as --find compares.
+  ASSERT_EQ(run({"--history", "margaret"}), kToolDone);
+  EXPECT_EQ(out.str(), "2026-12-25 16:38  changed  012 Heat  on loan to: \"Margaret\" -> \" \"\n");
+  ASSERT_EQ(run({"--history", "nobody"}), kToolDone);
+  EXPECT_EQ(out.str(), "");
+  ASSERT_EQ(run({"--history", "HORROR", "--json"}), kToolDone);
+  EXPECT_EQ(out.str(),
+            "[\n  {\"time\":\"2026-12-25T16:39:00.000Z\",\"drive\":\"A\",\"writer\":"
+            "\"find/edit/delete\",\"change\":\"removed\",\"before\":{\"tape\":\"013\",\"title\":"
+            "\"Jaws\",\"rating\":\"PG\",\"run_time\":\"2:04\",\"category\":\"Horror\","
+            "\"on_loan_to\":\"\"}}\n]\n");
+  ASSERT_EQ(run({"--history", "Brazil", "--json"}), kToolDone);
+  EXPECT_NE(out.str().find("\"writer\":\"add\""), std::string::npos) << out.str();
+  ASSERT_EQ(run({"--history", "B", "--json"}), kToolDone);  // drive B: has no history
+  EXPECT_EQ(out.str(), "[]\n");
+
+  // Since when, against the tools' fixed clock (2027-01-15 08:00 UTC).
+  ASSERT_EQ(run({"--loans"}), kToolDone);
+  EXPECT_EQ(out.str(),
+            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+  ASSERT_EQ(run({"--loans", "--days", "21"}), kToolDone);
+  EXPECT_EQ(out.str(), "");
+  ASSERT_EQ(run({"--loans", "--days", "20"}), kToolRefused);  // a cron job's reminder
+  EXPECT_EQ(out.str(),
+            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+  EXPECT_EQ(run({"--loans", "--days", "many"}), kToolRefused);
+  EXPECT_EQ(err.str(), "tpk320: --days needs a whole number of days (0 or more), not \"many\"\n");
+}
+
+TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsKeptAndToldOnce) {
+  screens.givenCollection(50, kMovies);
+  // Another machine's version, copied in by a sync daemon that takes no lock.
+  const std::string theirs = collectionFile(
+      {kMovies[0], kMovies[1], kMovies[2], recordOf("020", "Ran", "R", "2:40", "Drama", "")});
+  hooked.onKey = [&](int taken) {
+    if (taken == 1) writeBytes(screens.drive() / "MOVIES.TPK", theirs);
+  };
+  screens.terminal.type("31");  // sorted by tape number, and saved
+  EXPECT_EQ(screens.run(), std::nullopt);
+
+  // Both versions are on disk: this run's on the drive, the other kept.
+  EXPECT_EQ(screens.file("MOVIES.TPK"), collectionFile(kMovies));
+  std::vector<std::string> kept;
+  for (const std::string& name : fileNames(backupFolder())) {
+    if (name.ends_with("-changed-elsewhere.TPK")) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readBytes(backupFolder() / kept[0]), theirs);
+  EXPECT_EQ(watched.changedElsewhere(),
+            std::vector<std::string>{
+                "MOVIES.TPK on drive A: was changed elsewhere after this run read it; that "
+                "version is kept as " +
+                (backupFolder() / kept[0]).string() + " (see what differs: tpk320 --diff " +
+                kept[0] + " A)"});
+
+  // The history tells it, and the save's own change against the file found.
+  ASSERT_EQ(run({"--history"}), kToolDone) << err.str();
+  EXPECT_EQ(out.str(), "2026-12-25 16:37  changed elsewhere  the file found is kept as " + kept[0] +
+                           " (tpk320 --diff " + kept[0] +
+                           " A)\n"
+                           "2026-12-25 16:37  removed  020 Ran  rating: \"R\", run time: "
+                           "\"2:40\", category: \"Drama\"\n");
+  // The command the message names shows what the other version had.
+  ASSERT_EQ(run({"--diff", kept[0]}), kToolDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "removed  020 Ran  rating: \"R\", run time: \"2:40\", category: \"Drama\"\n");
+}
+
+TEST_F(HistoryTest, TheToolsWritesAreRecordedUnderTheirOptions) {
+  screens.givenCollection(50, {kMovies[0]});
+  writeBytes(temporary.path() / "new.csv", "tape,title,on_loan_to\n012,Heat,Bob\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone)
+      << err.str();
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string(), "--dry-run"}),
+            kToolDone);
+  const std::string backup = backups.list('A').back().name;
+  ASSERT_EQ(run({"--restore", backup}), kToolDone) << err.str();
+  ASSERT_EQ(run({"--history", "--json"}), kToolDone);
+  const std::string json = out.str();
+  EXPECT_NE(json.find("\"writer\":\"--import\",\"change\":\"added\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"writer\":\"--restore\",\"change\":\"removed\""), std::string::npos)
+      << json;
+  EXPECT_EQ(log.lines('A').size(), 2u);  // the dry run wrote nothing
+  EXPECT_EQ(historyFailure, std::nullopt);
+
+  // A loan older than the history: since before its first save.
+  screens.givenCollection(50, {recordOf("007", "Jaws", "", "", "", "Ann")}, 'B');
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string(), "B"}), kToolDone);
+  now += 24h * 3;
+  ASSERT_EQ(run({"--loans", "B"}), kToolDone);
+  EXPECT_EQ(out.str(),
+            "007  Jaws                                      Ann  since before 2027-01-15 (over 3 "
+            "days)\n"
+            "012  Heat                                      Bob  since 2027-01-15 (3 days)\n");
+  ASSERT_EQ(run({"--loans", "B", "--days", "3"}), kToolRefused);
+  ASSERT_EQ(run({"--loans", "B", "--days", "4"}), kToolDone);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(HistoryTest, DiffComparesABackupOrAFileWithTheDrive) {
+  const std::string base = collectionFile(kMovies);
+  struct Case {
+    const char* what;
+    std::vector<std::string> drive;
+    std::vector<std::string> changes;
+  };
+  const std::vector<Case> cases = {
+      {"the same", kMovies, {}},
+      {"sorted", {kMovies[2], kMovies[0], kMovies[1]}, {}},
+      {"a loan returned",
+       {kMovies[0], recordOf("012", "Heat", "R", "2:50", "Crime", ""), kMovies[2]},
+       {"changed  012 Heat  on loan to: \"Margaret\" -> \"\""}},
+      {"one added, one deleted",
+       {kMovies[0], kMovies[1], recordOf("014", "Brazil")},
+       {"added    014 Brazil",
+        "removed  013 Jaws  rating: \"PG\", run time: \"2:04\", category: "
+        "\"Horror\""}},
+  };
+  writeBytes(temporary.path() / "other" / "MOVIES.TPK", base);
+  for (const Case& c : cases) {
+    screens.givenCollection(50, c.drive);
+    std::string expected;
+    for (const std::string& change : c.changes) expected += change + "\n";
+    ASSERT_EQ(run({"--diff", (temporary.path() / "other" / "MOVIES.TPK").string()}), kToolDone)
+        << c.what << err.str();
+    EXPECT_EQ(out.str(), expected) << c.what;
+  }
+  // A backup by its name, on its own drive.
+  screens.givenCollection(50, kMovies, 'C');
+  ASSERT_EQ(run({"--import", "csv", "-", "C"}, "tape,title\n014,Brazil\n"), kToolDone);
+  ASSERT_EQ(run({"--diff", backups.list('C').back().name, "C"}), kToolDone) << err.str();
+  EXPECT_EQ(out.str(), "added    014 Brazil\n");
+
+  EXPECT_EQ(run({"--diff", "MOVIES-20270115T080000.000Z.TPK"}), kToolRefused);
+  EXPECT_NE(err.str().find("MOVIES-20270115T080000.000Z.TPK"), std::string::npos) << err.str();
+  writeBytes(temporary.path() / "unix.TPK", " 1 \n" + kMovies[0] + "\n");
+  EXPECT_EQ(run({"--diff", (temporary.path() / "unix.TPK").string()}), kToolRefused);
+  EXPECT_NE(err.str().find("cannot be compared"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"--diff"}), kUsageError);
+}
+
+}  // namespace
+}  // namespace marqueon
