@@ -107,7 +107,11 @@ _tpk320() {
       done
       continue
     fi
-    [[ $word == [A-Ea-e] ]] && drive=${word^^}
+    if [[ $word == [A-Ea-e] ]]; then
+      drive=${word^^}
+      # "--restore B NAME": the drive before a backup's name takes no place.
+      [[ "|${slots[place]:-}|" == *"|NAME|"* ]] && continue
+    fi
     place=$((place + 1))
   done
   ((after_flag)) && return 0 # the flag's own argument, a number

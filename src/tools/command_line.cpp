@@ -122,6 +122,7 @@ std::string toolSynopsis(const ToolEntry& tool) {
       break;
     case ToolArgument::number:
     case ToolArgument::text:
+    case ToolArgument::backupName:
       text += " " + std::string(tool.argumentName);
       break;
     case ToolArgument::optionalText:
@@ -208,6 +209,13 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
     }
     if (taken < wanted.size()) {
       const ToolArgument argument = wanted[taken];
+      if (argument == ToolArgument::backupName && !driveGiven && next + 1 < words.size() &&
+          driveLetter(word)) {
+        // "--restore B NAME": the drive whose backup is named.
+        request.drive = *driveLetter(word);
+        driveGiven = true;
+        continue;
+      }
       if (argument == ToolArgument::optionalText &&
           (driveLetter(word) || (!optionsEnded && isOption(word)))) {
         ++taken;  // no text given; the word is read again as a drive or an option
@@ -242,6 +250,7 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
         }
         case ToolArgument::text:
         case ToolArgument::optionalText:
+        case ToolArgument::backupName:
           if (word.empty()) {
             return usageError(option + " needs " + std::string(tool.needs), synopsis);
           }

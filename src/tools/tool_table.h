@@ -22,6 +22,7 @@ enum class ToolArgument {
   number,        // a whole number, checked by the tool's own range
   text,          // one word, any text ("--find -jaws")
   optionalText,  // one word that is no drive letter and no flag, or nothing
+  backupName,    // a backup's name (--diff: or a file); a drive letter before it is the drive
 };
 
 // A flag a tool accepts; `value` names the word that must follow it ("N" for

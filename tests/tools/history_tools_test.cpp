@@ -231,8 +231,12 @@ TEST_F(HistoryTest, DiffComparesABackupOrAFileWithTheDrive) {
   // A backup by its name, on its own drive.
   screens.givenCollection(50, kMovies, 'C');
   ASSERT_EQ(run({"--import", "csv", "-", "C"}, "tape,title\n014,Brazil\n"), kToolDone);
-  ASSERT_EQ(run({"--diff", backups.list('C').back().name, "C"}), kToolDone) << err.str();
-  EXPECT_EQ(out.str(), "added    014 Brazil\n");
+  const std::string name = backups.list('C').back().name;
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--diff", name, "C"},
+                                                std::vector<std::string>{"--diff", "C", name}}) {
+    ASSERT_EQ(run(words), kToolDone) << err.str();
+    EXPECT_EQ(out.str(), "added    014 Brazil\n");
+  }
 
   EXPECT_EQ(run({"--diff", "MOVIES-20270115T080000.000Z.TPK"}), kToolRefused);
   EXPECT_NE(err.str().find("MOVIES-20270115T080000.000Z.TPK"), std::string::npos) << err.str();
