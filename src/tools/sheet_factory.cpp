@@ -116,7 +116,7 @@ struct SheetFactory::Sheet final : iface::import_sheet {
       row = r;
       column = c;
     }
-    void set_formula(formula_grammar_t, std::string_view formula) override { text = formula; }
+    void set_formula(formula_grammar_t, std::string_view given) override { text = given; }
     void set_shared_formula_index(std::size_t index) override { shared = index; }
     void set_result_string(std::string_view) override {}
     void set_result_value(double) override {}
@@ -141,7 +141,7 @@ struct SheetFactory::Sheet final : iface::import_sheet {
     explicit ArrayFormula(Sheet& owner) : sheet(owner) {}
 
     void set_range(const range_t& r) override { range = r; }
-    void set_formula(formula_grammar_t, std::string_view formula) override { text = formula; }
+    void set_formula(formula_grammar_t, std::string_view given) override { text = given; }
     void set_result_string(row_t, col_t, std::string_view) override {}
     void set_result_value(row_t, col_t, double) override {}
     void set_result_bool(row_t, col_t, bool) override {}
