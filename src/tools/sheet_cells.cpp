@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,13 @@ namespace {
 
 constexpr std::string_view kAdvice = "; format the cell as Text and type the value again";
 
-// How a number format shows a number.
-enum class Shows { plain, time, date, other };
+// How a number format shows a number: as General does, with leading zeros
+// to a width ("000"), as a time or a date, or otherwise.
+enum class Shows { plain, zeros, time, date, other };
 
-Shows formatShows(std::string_view code) {
+// The format code without its quoted texts, escapes, colours and conditions,
+// and without AM/PM, in small letters.
+std::string bareFormat(std::string_view code) {
   std::string bare;
   for (std::size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
@@ -46,6 +50,11 @@ Shows formatShows(std::string_view code) {
     for (std::size_t at; (at = bare.find(marker)) != std::string::npos;)
       bare.erase(at, marker.size());
   }
+  return bare;
+}
+
+Shows formatShows(const std::string& bare) {
+  if (bare.size() > 1 && bare.find_first_not_of('0') == std::string::npos) return Shows::zeros;
   if (bare.empty() || bare == "general" || bare == "standard" || bare == "0" || bare == "@") {
     return Shows::plain;
   }
@@ -148,6 +157,16 @@ CellText cellText(const SheetCell& cell) {
     case Kind::number: {
       const std::optional<std::string> whole = wholeNumber(cell.number);
       if (cell.shown) {
+        // The text shown where it is the whole number itself, or with
+        // leading zeros ("007" in a cell formatted 000).
+        long long shown = -1;
+        const char* end = cell.shown->data() + cell.shown->size();
+        if (whole && !cell.shown->empty() &&
+            cell.shown->find_first_not_of("0123456789") == std::string::npos &&
+            std::from_chars(cell.shown->data(), end, shown).ptr == end &&
+            static_cast<double>(shown) == cell.number) {
+          return {*cell.shown, ""};
+        }
         if (whole && *cell.shown == *whole) return {whole, ""};
         if (!whole) {
           const std::string number = numberText(cell.number);
@@ -156,10 +175,19 @@ CellText cellText(const SheetCell& cell) {
         }
         return refused("holds the number " + *whole + ", shown as " + printableText(*cell.shown));
       }
-      switch (formatShows(cell.format)) {
+      const std::string bare = bareFormat(cell.format);
+      switch (formatShows(bare)) {
         case Shows::plain:
           if (whole) return {whole, ""};
           return refused("holds the number " + numberText(cell.number));
+        case Shows::zeros:
+          if (whole && cell.number >= 0) {
+            return {
+                std::string(bare.size() > whole->size() ? bare.size() - whole->size() : 0, '0') +
+                    *whole,
+                ""};
+          }
+          break;
         case Shows::time:
           return timeText(cell.number);
         case Shows::date:

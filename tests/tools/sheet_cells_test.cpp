@@ -50,6 +50,10 @@ TEST(SheetCells, AValueIsTakenOnlyWhereItShowsPlainText) {
       {numberCell(7, "General"), "7", ""},
       {numberCell(7, ""), "7", ""},
       {numberCell(12, "0"), "12", ""},
+      {numberCell(7, "000"), "007", ""},
+      {numberCell(1234, "000"), "1234", ""},
+      {numberCell(-7, "000"), "", "holds the number -7 in the format 000;"},
+      {numberCell(7.5, "000"), "", "holds the number 7.5 in the format 000;"},
       {numberCell(-3, "General"), "-3", ""},
       {numberCell(1.5, "General"), "", "holds the number 1.5;"},
       {numberCell(1e15, "General"), "", "holds the number 1e+15;"},
@@ -73,7 +77,10 @@ TEST(SheetCells, AValueIsTakenOnlyWhereItShowsPlainText) {
       {numberCell(46085.5, "m/d/yy h:mm"), "", "holds a date;"},
       // Cells that keep the text they show (ods).
       {shownCell(Kind::number, 7, "7"), "7", ""},
-      {shownCell(Kind::number, 7, "007"), "", "holds the number 7, shown as 007;"},
+      {shownCell(Kind::number, 7, "007"), "007", ""},  // a cell formatted 000
+      {shownCell(Kind::number, 7, "7.00"), "", "holds the number 7, shown as 7.00;"},
+      {shownCell(Kind::number, 7, "0008"), "", "holds the number 7, shown as 0008;"},
+      {shownCell(Kind::number, -7, "-007"), "", "holds the number -7, shown as -007;"},
       {shownCell(Kind::number, 1000, "1.00E+03"), "", "holds the number 1000, shown as 1.00E+03;"},
       {shownCell(Kind::number, 1.5, "1.5"), "", "holds the number 1.5;"},
       {shownCell(Kind::time, twoOhFour, "02:04:00 AM"), "2:04", ""},

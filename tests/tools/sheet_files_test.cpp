@@ -135,6 +135,15 @@ TEST_F(SheetFilesTest, LibreOfficeFilesImportToTheMoviesTheyShow) {
                                                recordOf("201", "Two  spaces   three")}))
         << format;
 
+    // Tape numbers in a column formatted 000 come in as they show.
+    givenCollection('B', 50, {});
+    ASSERT_EQ(
+        run({"--import", format, (kFixtures / (std::string("zeros.") + format)).string(), "B"}),
+        kToolDone)
+        << err.str();
+    EXPECT_EQ(collection('B'), collectionFile({recordOf("007", "Jaws"), recordOf("042", "Alien")}))
+        << format;
+
     // Only the first sheet is read; the second holds another movie.
     givenCollection('B', 50, {});
     ASSERT_EQ(run({"--import", format, (kFixtures / (std::string("two_sheets.") + format)).string(),

@@ -7,10 +7,10 @@
 #   refused.xlsx/.ods  refused.csv the same way: a formula, a date, a number
 #                      in scientific format, a truth value, a fraction, a
 #                      percentage and a time with seconds
-#   merged, two_sheets, no_header, spaces (.xlsx/.ods)  from the flat
-#                      OpenDocument files beside them: merged cells, a second
-#                      sheet, a first row left empty, runs of blanks and a
-#                      comment on a cell
+#   merged, two_sheets, no_header, spaces, zeros (.xlsx/.ods)  from the
+#                      flat OpenDocument files beside them: merged cells, a
+#                      second sheet, a first row left empty, runs of blanks
+#                      and a comment on a cell, tape numbers formatted 000
 # Run it from anywhere; it writes next to itself.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,8 +26,8 @@ convert() {  # FORMAT FILE...
 for format in xlsx ods; do
   convert "$format" "$here/movies.csv" "$here/refused.csv"
   soffice --headless --convert-to "$format" --outdir "$work" \
-    "$here/merged.fods" "$here/two_sheets.fods" "$here/no_header.fods" "$here/spaces.fods" >/dev/null
+    "$here/merged.fods" "$here/two_sheets.fods" "$here/no_header.fods" "$here/spaces.fods" "$here/zeros.fods" >/dev/null
 done
-for name in movies refused merged two_sheets no_header spaces; do
+for name in movies refused merged two_sheets no_header spaces zeros; do
   cp "$work/$name.xlsx" "$work/$name.ods" "$here/"
 done
