@@ -528,6 +528,31 @@ TEST_F(SheetFilesTest, TheXlsxExportIsTextCellsThatImportBackUnchanged) {
   EXPECT_EQ(exported("csv", 'A'), csv);
 }
 
+TEST_F(SheetFilesTest, AnEditedXlsxExportUpdatesExactlyTheEditedMovies) {
+  // The workbook of drive A as edited elsewhere: one title changed, one loan
+  // ended, one movie added; --update applies exactly that.
+  givenCollection('A', 50, kTrickyMovies);
+  std::vector<std::string> edited = kTrickyMovies;
+  edited[1] = recordOf("001", "3/4 (director's cut)", "", "0:58", "", "Zo\x89");
+  edited[3] = recordOf("042", "Alien, the \"Director's Cut\"", "TRUE", "1:45", "10%", "");
+  edited.push_back(recordOf("043", "Aliens"));
+  givenCollection('C', 50, edited);
+  writeBytes(temporary.path() / "edited.xlsx", exported("xlsx", 'C'));
+  const std::string before = collection('A');
+  ASSERT_EQ(run({"--import", "xlsx", (temporary.path() / "edited.xlsx").string(), "--update",
+                 "--dry-run"}),
+            kToolDone)
+      << err.str();
+  const std::string preview = out.str();
+  EXPECT_EQ(collection('A'), before);
+  ASSERT_EQ(run({"--import", "xlsx", (temporary.path() / "edited.xlsx").string(), "--update"}),
+            kToolDone)
+      << err.str();
+  EXPECT_EQ(collection('A'), collectionFile(edited));
+  EXPECT_NE(out.str().find("1 added, 2 changed, 2 unchanged"), std::string::npos) << out.str();
+  EXPECT_EQ(preview.substr(0, preview.find(';')), out.str().substr(0, out.str().find(';')));
+}
+
 TEST_F(SheetFilesTest, TheXlsxExportGoesToAFileAndLeavesNoTemporaryFiles) {
   givenCollection('A', 50, kTrickyMovies);
   EXPECT_EQ(run({"--export", "xlsx"}, true), kToolRefused);
