@@ -75,19 +75,25 @@ class SaveNoticesAtEnd {
       : backups_(backups), drives_(drives), history_(history) {}
   SaveNoticesAtEnd(const SaveNoticesAtEnd&) = delete;
   SaveNoticesAtEnd& operator=(const SaveNoticesAtEnd&) = delete;
-  ~SaveNoticesAtEnd() {
+  ~SaveNoticesAtEnd() { std::cerr << text(); }
+
+  // The lines told so far, each ended.
+  std::string text() const {
+    std::string lines;
     const std::optional<std::string>& backup = backups_.failure();
     const std::optional<std::string>& reason = history_.failureReason();
     const bool sameCause = backup && reason && backup->ends_with(*reason);
     if (backup) {
-      std::cerr << "tpk320: " << marqueon::printableText(*backup)
-                << (sameCause ? "; no history kept either" : "") << '\n';
+      lines += "tpk320: " + marqueon::printableText(*backup) +
+               (sameCause ? "; no history kept either" : "") + "\n";
     }
     for (const std::string& line : drives_.changedElsewhere()) {
-      std::cerr << "tpk320: " << marqueon::printableText(line) << '\n';
+      lines += "tpk320: " + marqueon::printableText(line) + "\n";
     }
-    if (history_.failure() && !sameCause)
-      std::cerr << "tpk320: " << marqueon::printableText(*history_.failure()) << '\n';
+    if (history_.failure() && !sameCause) {
+      lines += "tpk320: " + marqueon::printableText(*history_.failure()) + "\n";
+    }
+    return lines;
   }
 
  private:
@@ -127,14 +133,15 @@ int runOnTheTerminal(const std::string& tail) {
   std::unique_ptr<Sound> sound = makeSound(settings, clock);
   FolderDrives folders(settings);
   CollectionBackups backups = makeBackups(settings);
-  // A run ended by a signal tells it after giving the terminal back.
-  backups.onFailure([](const std::string& line) {
-    setClosingNote("tpk320: " + printableText(line) + "\n");
-  });
   HistoryLog historyLog(settings.stateFolder);
   HistoryRecorder history(historyLog, wallClock, "tpk320");
   BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
+  // A run ended by a signal tells them after giving the terminal back.
+  const auto noteForTheEnd = [&tellAtEnd](const std::string&) { setClosingNote(tellAtEnd.text()); };
+  backups.onFailure(noteForTheEnd);
+  drives.onChangedElsewhere(noteForTheEnd);
+  history.onFailure(noteForTheEnd);
   std::unique_ptr<Printer> printer = makePrinter(settings);
   // Given back when the run ends, before the backup's note below.
   const std::unique_ptr<Terminal> terminal = makeTerminal();

@@ -192,6 +192,7 @@ void HistoryRecorder::noteFailure(const std::string& reason) noexcept {
     if (failure_) return;
     reason_ = reason;
     failure_ = "no history of MOVIES.TPK kept: " + reason;
+    if (noticed_) noticed_(*failure_);
   } catch (...) {
     // Out of memory: nothing more can be said.
   }

@@ -62,6 +62,11 @@ class HistoryRecorder final : public ReplacementObserver {
   const std::optional<std::string>& failure() const { return failure_; }
   // What the first failure says after "no history of MOVIES.TPK kept: ".
   const std::optional<std::string>& failureReason() const { return reason_; }
+  // Called with the first failure's line as soon as it happens, for a run
+  // that may end before it can tell it (by a signal).
+  void onFailure(std::function<void(const std::string& line)> noticed) {
+    noticed_ = std::move(noticed);
+  }
 
  private:
   HistoryStore& store_;
@@ -69,6 +74,7 @@ class HistoryRecorder final : public ReplacementObserver {
   std::string defaultWriter_;
   std::optional<std::string> failure_;
   std::optional<std::string> reason_;
+  std::function<void(const std::string&)> noticed_;
   void noteFailure(const std::string& reason) noexcept;
 };
 

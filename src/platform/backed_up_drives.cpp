@@ -84,6 +84,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
       notice += "that version could not be kept";
     }
     owner_.notices_.push_back(std::move(notice));
+    if (owner_.noticed_) owner_.noticed_(owner_.notices_.back());
   }
 
   std::unique_ptr<WritableFile> file_;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ class BackedUpDrives final : public Drives {
   // One line for each file found changed elsewhere and kept, for the end of
   // the run ("MOVIES.TPK on drive A: was changed elsewhere ...").
   const std::vector<std::string>& changedElsewhere() const { return notices_; }
+  // Called with each such line as soon as it is noted, for a run that may
+  // end before it can tell it (by a signal).
+  void onChangedElsewhere(std::function<void(const std::string& line)> noticed) {
+    noticed_ = std::move(noticed);
+  }
 
  private:
   class WatchedFile;
@@ -80,6 +86,7 @@ class BackedUpDrives final : public Drives {
   std::array<std::optional<FileStamp>, 5> stamps_;  // drives A: to E:
   std::optional<FileStamp> noStamp_;                // any other drive letter
   std::vector<std::string> notices_;
+  std::function<void(const std::string&)> noticed_;
 };
 
 }  // namespace marqueon

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One collection on two machines: a MOVIES.TPK replaced by a plain copy while
+# the program runs (a sync daemon takes no lock) is kept in the backups when
+# the next save replaces it, and one line on standard error names it and the
+# --diff that shows it, at the normal end and when a signal ends the run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_begin app-changed-elsewhere "$1"
+
+catalogue A 60 "011Alien" "012Heat"
+catalogue Z 60 "011Alien" "012Heat" "020Ran"  # the other machine's version
+kept_folder="$work/state/marqueon/backups/A"
+program_env=(XDG_STATE_HOME="$work/state")
+told() {
+  screen -J | grep -c "was changed elsewhere after this run read it" || true
+}
+
+# save_after_a_copy CASE: the copy arrives after the load, then a sort saves.
+save_after_a_copy() {
+  start_program
+  wait_for "Select One:"
+  cp "$work/data/Z/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
+  keys 3
+  wait_for "Sort"
+  keys 1
+  wait_until "the sort did not save ($1)" bash -c "! cmp -s '$work/data/Z/MOVIES.TPK' '$work/data/A/MOVIES.TPK'"
+  wait_for "Select One:"
+}
+
+save_after_a_copy "normal end"
+keys 5
+wait_for_exit
+kept=$(ls "$kept_folder" | grep -e '-changed-elsewhere\.TPK$') || fail "nothing kept: $(ls "$kept_folder")"
+[[ $(wc -l <<<"$kept") == 1 ]] || fail "kept: $kept"
+cmp -s "$kept_folder/$kept" "$work/data/Z/MOVIES.TPK" || fail "the kept file is not the copy"
+grep -q "Ran" "$work/data/A/MOVIES.TPK" && fail "the save did not write this run's collection"
+screen -J | grep -qF "tpk320: MOVIES.TPK on drive A: was changed elsewhere after this run read it; that version is kept as $kept_folder/$kept (see what differs: tpk320 --diff $kept A)" ||
+  fail "no message naming $kept"
+[[ $(told) == 1 ]] || fail "told $(told) times"
+diff=$(MARQUEON_DATA="$work/data" XDG_STATE_HOME="$work/state" "$program" --diff "$kept")
+[[ $diff == 'removed  020 Ran' ]] || fail "--diff: $diff"
+history=$(MARQUEON_DATA="$work/data" XDG_STATE_HOME="$work/state" "$program" --history)
+grep -qF "changed elsewhere  the file found is kept as $kept" <<<"$history" || fail "--history: $history"
+stop_tmux
+use_socket "$socket-signal"
+
+save_after_a_copy "SIGTERM"
+signal_program TERM "a save that found the file changed elsewhere"
+wait_until "no exit status after SIGTERM" test -s "$work/exit"
+[[ $(told) == 1 ]] || fail "told $(told) times at SIGTERM"
+[[ $(ls "$kept_folder" | grep -c -e '-changed-elsewhere\.TPK$') == 2 ]] || fail "kept: $(ls "$kept_folder")"
+echo "changed elsewhere: ok"
