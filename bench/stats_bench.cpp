@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_folder.h"
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 #include "tools/export_html.h"
 #include "tools/stats_report.h"
 #include "tools/tool_support.h"

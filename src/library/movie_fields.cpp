@@ -124,4 +124,26 @@ std::string fillLoss(const MovieFields& fields, const MovieRecord& record) {
   return {};
 }
 
+namespace {
+
+char foldCase(char c) {
+  // ASCII, and the pairs of capital and small letters of code page 437.
+  static constexpr std::pair<unsigned char, unsigned char> kPairs[] = {
+      {0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+      {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  for (auto [capital, small] : kPairs) {
+    if (static_cast<unsigned char>(c) == capital) return static_cast<char>(small);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::string folded(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) c = foldCase(c);
+  return out;
+}
+
 }  // namespace marqueon

@@ -52,4 +52,8 @@ BuiltRecord buildRecord(const MovieFields& fields, int position);
 // field and what it loses; empty when every value comes back whole.
 std::string fillLoss(const MovieFields& fields, const MovieRecord& record);
 
+// The text with ASCII letters and the letter pairs of code page 437 in their
+// small form, as --find, --check and the statistics compare.
+std::string folded(std::string_view cp437);
+
 }  // namespace marqueon

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 #include "tools/movie_fields.h"
 #include "tools/stats_report.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 
 namespace marqueon {
 

@@ -2,7 +2,7 @@
 // --json, as one JSON object.
 #include <ostream>
 
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 #include "tools/collection_tools.h"
 #include "tools/stats_report.h"
 #include "tools/tool_support.h"

@@ -58,10 +58,6 @@ std::string readInputFile(const std::string& name, std::istream& in, std::size_t
 // between them, trailing blanks left out, in UTF-8.
 std::string movieLine(const std::array<std::string, kFieldCount>& stored);
 
-// The text with ASCII letters and the letter pairs of code page 437 in their
-// small form, as --find and --check compare.
-std::string folded(std::string_view cp437);
-
 // "1 movie", "2 movies".
 std::string movieCount(std::size_t count);
 

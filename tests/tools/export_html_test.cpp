@@ -8,7 +8,7 @@
 
 #include "platform/code_page_437.h"
 #include "support/known_collection.h"
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 #include "tools/stats_report.h"
 
 namespace marqueon {

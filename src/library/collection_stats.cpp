@@ -1,13 +1,12 @@
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "library/movie_fields.h"
 #include "platform/code_page_437.h"
-#include "tools/movie_fields.h"
-#include "tools/tool_support.h"
 
 namespace marqueon {
 

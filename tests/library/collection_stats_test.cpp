@@ -1,4 +1,4 @@
-#include "tools/collection_stats.h"
+#include "library/collection_stats.h"
 
 #include <gtest/gtest.h>
 
