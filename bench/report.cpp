@@ -256,6 +256,22 @@ void statsRows(const Collector& c) {
          pageBytes ? format("a page of %.0f bytes", *pageBytes) : ""});
 }
 
+// The history's share of a save: both files decoded and compared, the line
+// made, against the save of 999 records itself.
+void historyRows(const Collector& c) {
+  const auto save = c.seconds("BM_SaveThroughLibrary");
+  const std::string floor = "peer: the save of 999 records itself, " + duration(save);
+  const auto full = c.seconds("BM_HistoryOneLoanFull");
+  print({"history of a save of 999 records, one loan changed", duration(full), floor,
+         quotient(full, save), std::nullopt, "both files decoded and paired, the line made"});
+  const auto largest = c.seconds("BM_HistoryOneLoanLargest");
+  print({"history of a save of 32767 records, one loan changed", duration(largest), floor,
+         quotient(largest, save), std::nullopt, ""});
+  const auto sorted = c.seconds("BM_HistorySortLargest");
+  print({"history of a sort of 32767 records (nothing recorded)", duration(sorted), floor,
+         quotient(sorted, save), std::nullopt, ""});
+}
+
 // The terminal rows, for each terminal type. The floor of a repaint is the
 // fewest bytes that draw the same cells on a terminal whose contents, cursor
 // and rendition are unknown, with the sequences of the type's terminfo
@@ -373,6 +389,7 @@ int main(int argc, char** argv) {
   fileRows(collector);
   sortRows(collector);
   statsRows(collector);
+  historyRows(collector);
   if (program) {
     programRows(*program);
   } else {

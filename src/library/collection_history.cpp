@@ -165,6 +165,12 @@ HistoryRecorder::HistoryRecorder(HistoryStore& store, WallClock now, std::string
 
 void HistoryRecorder::replaced(const Replacement& replacement) noexcept {
   try {
+    // The same bytes again (a find/edit/delete that changed nothing): no
+    // movie changed, and nothing needs decoding.
+    if (replacement.old != nullptr && *replacement.old == replacement.written &&
+        !replacement.changedElsewhere) {
+      return;
+    }
     HistoryEntry entry;
     entry.drive = replacement.drive;
     entry.writer = replacement.writer.empty() ? defaultWriter_ : std::string(replacement.writer);
