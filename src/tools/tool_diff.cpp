@@ -12,9 +12,6 @@ namespace marqueon {
 
 namespace {
 
-// No collection file is longer: 32767 lines of 80 characters and CR LF.
-constexpr std::size_t kLongestCollection = (1 + 32767) * 82;
-
 // The bytes of the backup NAME of the drive, or else of the file of that path.
 std::string comparedBytes(const ToolRequest& request, ToolMachine& machine) {
   try {
@@ -24,7 +21,7 @@ std::string comparedBytes(const ToolRequest& request, ToolMachine& machine) {
       throw Refusal{"the backup " + printableText(request.argument) + ": " + describe(error)};
     }
   }
-  return readInputFile(request.argument, machine.in, kLongestCollection + 1, "a MOVIES.TPK file",
+  return readInputFile(request.argument, machine.in, kBackupReadLimit, "a MOVIES.TPK file",
                        "is larger than any collection file");
 }
 
