@@ -144,13 +144,13 @@ void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
     }
     const bool empty = line.empty();
     // A short line keeps its characters and takes the record's fill for the rest.
-    const MovieRecord record(line, '-');
+    // Made in its place in the block; a refused line ends the whole load.
+    const MovieRecord& record = records.emplace_back(line, '-');
     // The program never writes a marked record, and the save would drop it.
     if (isDeleted(record)) {
       throw DamagedFile(kCollectionFileName, lineNumber,
                         "the movie record carries the deletion mark " + std::string(DELETED_MARK));
     }
-    records.push_back(record);
     if (!empty) beforeEmptyEnd = records.size();
   }
   if (cut) refuseTooLarge(reader.linesRead() + 1);
