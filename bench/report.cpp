@@ -244,7 +244,7 @@ void statsRows(const Collector& c) {
   const auto full = c.seconds("BM_StatsToolFull");
   const auto fullRead = c.seconds("BM_PlainRead");
   print({"--stats on 999 records (load, compute, print the text)", duration(full),
-         "floor: plain read of that MOVIES.TPK into a string, " + duration(fullRead),
+         "floor: that MOVIES.TPK read(2) into a buffer (the load's peer), " + duration(fullRead),
          quotient(full, fullRead), std::nullopt, "the most the screens hold"});
   const auto compute = c.seconds("BM_StatsComputeOnly");
   print({"computeStats alone, 32767 records in memory", duration(compute), floor,
