@@ -178,14 +178,15 @@ class ProgramOnPty {
     throw std::runtime_error("no VmHWM in /proc/PID/status");
   }
 
-  // Sends the key that ends the program, reads its last output and waits for
-  // it; returns its resource use.
-  rusage finish(std::string_view key) {
+  // Sends the key that ends the program, reads its last output (kept in
+  // `lastOutput`) and waits for it; returns its resource use.
+  rusage finish(std::string_view key, std::string* lastOutput = nullptr) {
     [[maybe_unused]] const ssize_t written = ::write(master_, key.data(), key.size());
     std::string bytes;
     const auto limit = Clock::now() + kFirstByteLimit;
     while (Clock::now() < limit && readOnce(bytes, milliseconds(100)) == Read::some) {
     }
+    if (lastOutput != nullptr) *lastOutput = std::move(bytes);
     rusage usage{};
     int status = 0;
     const auto waitLimit = Clock::now() + kFirstByteLimit;
@@ -351,12 +352,34 @@ TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
                            static_cast<double>(turns.size());
     result.pageTurns = static_cast<int>(turns.size());
     figures->peakAfterListKiB = program.peakKiB();
-    figures->maxRssAtEndKiB = program.finish("5").ru_maxrss;
+    figures->maxRssAtEndKiB = program.finish("5", &result.quitOutput).ru_maxrss;
   } else {
     expectMenu(program.press("Q"), "after the first page");
-    program.finish("5");
+    program.finish("5", &result.quitOutput);
   }
   return result;
+}
+
+// The bytes of the last screen printed at the quit: what the program sent
+// after leaving the alternate screen and resetting the display's modes; and
+// their floor for the closing screen.
+void quitFigures(TerminalFigures& terminal, const TerminalCapabilities& capabilities,
+                 ColourDepth depth, const Shown& closing) {
+  const std::string leave = stringOfType(terminal.term.c_str(), "rmcup");
+  const std::size_t left = leave.empty() ? std::string::npos : terminal.quitOutput.rfind(leave);
+  if (left == std::string::npos) {
+    throw std::runtime_error("the quit did not leave the alternate screen (" + terminal.term + ")");
+  }
+  const std::string reset = stringOfType(terminal.term.c_str(), "sgr0") +
+                            stringOfType(terminal.term.c_str(), "op") +
+                            stringOfType(terminal.term.c_str(), "cnorm") +
+                            parameterised(stringOfType(terminal.term.c_str(), "Ss"), 0);
+  const std::size_t reprint = terminal.quitOutput.find(reset, left + leave.size());
+  if (reprint == std::string::npos) {
+    throw std::runtime_error("no reset of the display at the quit (" + terminal.term + ")");
+  }
+  terminal.quitScreenBytes = terminal.quitOutput.size() - reprint - reset.size();
+  terminal.quitScreenFloor = reprintFloor(capabilities, depth, closing.screen, closing.cursor);
 }
 
 }  // namespace
@@ -379,6 +402,7 @@ ProgramFigures measureProgram(const std::string& binary) {
   const Shown menu = headlessScreen(full.root(), {});
   const Shown list = headlessScreen(full.root(), {"4", "1"});
   const Shown typed = headlessScreen(full.root(), {"2", "J"});
+  const Shown closing = headlessScreen(full.root(), {"5"});
   figures.menuTextBytes = textBytes(menu.screen);
   figures.listTextBytes = textBytes(list.screen);
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
@@ -391,6 +415,7 @@ ProgramFigures measureProgram(const std::string& binary) {
         capabilities->colours >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
     terminal.menuRepaintFloor = repaintFloor(*capabilities, depth, menu.screen, menu.cursor);
     terminal.listRepaintFloor = repaintFloor(*capabilities, depth, list.screen, list.cursor);
+    quitFigures(terminal, *capabilities, depth, closing);
     const CellStyle field =
         styleOf(typed.screen.at(typed.cursor.row, typed.cursor.column - 1).attribute, depth);
     // Bold where 8 colours show the field's bright foreground so.

@@ -22,6 +22,11 @@ struct TerminalFigures {
   std::size_t listRepaintBytes = 0;
   double pageTurnBytes = 0;  // mean over every turn to the end (first run only)
   int pageTurns = 0;
+  // At the quit: everything the program sent from its quit key on; of that,
+  // the last screen printed on the normal screen, and that screen's floor.
+  std::string quitOutput;
+  std::size_t quitScreenBytes = 0;
+  std::size_t quitScreenFloor = 0;
 };
 
 struct ProgramFigures {

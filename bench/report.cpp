@@ -284,6 +284,10 @@ void historyRows(const Collector& c) {
 // the row or by count where erasing gives those blanks; the cursor taken to
 // the program's cursor at the end. A typed character's floor is the character
 // alone, or with the field's two colours in one joined sequence before it.
+// The last screen at the quit is printed on the normal screen, whose lines
+// and rows are not known: its floor (reprintFloor) goes row by row joined by
+// CR LF, each cell written, or erased by count or to the line's end and then
+// passed, with no cursor addressing; then the modes off and the cursor back.
 void terminalRows(const ProgramFigures& p) {
   const auto per = [](auto ours, std::size_t floor) -> std::optional<double> {
     if (floor == 0) return std::nullopt;
@@ -310,6 +314,10 @@ void terminalRows(const ProgramFigures& p) {
            format("%zu", t.menuRepaintBytes), format("floor: %zu", t.menuRepaintFloor),
            per(t.menuRepaintBytes, t.menuRepaintFloor), 1.15,
            format("the screen's text as UTF-8: %zu", p.menuTextBytes)});
+    print({"terminal bytes of the last screen printed at the quit (" + term + ")",
+           format("%zu", t.quitScreenBytes), format("floor: %zu", t.quitScreenFloor),
+           per(t.quitScreenBytes, t.quitScreenFloor), 1.15,
+           "the closing screen on the normal screen, after the display's reset"});
     print({"terminal bytes per full repaint, a list page of 18 movies (" + term + ")",
            format("%zu", t.listRepaintBytes), format("floor: %zu", t.listRepaintFloor),
            per(t.listRepaintBytes, t.listRepaintFloor), std::nullopt,

@@ -281,4 +281,192 @@ std::size_t repaintFloor(const TerminalCapabilities& terminal, ColourDepth depth
   return best;
 }
 
+std::size_t reprintFloor(const TerminalCapabilities& terminal, ColourDepth depth,
+                         const TextScreen& screen, const CursorView& cursor) {
+  std::vector<CellStyle> renditions;
+  std::array<int, kCells> style{};
+  std::array<std::size_t, kCells> glyph{};
+  std::array<bool, kCells> erasable{};
+  std::vector<int> backgrounds;
+  for (int i = 0; i < kCells; ++i) {
+    const Cell& cell = screen.cell(i);
+    const CellStyle s = styleOf(cell.attribute, depth);
+    style[i] = indexOf(renditions, s);
+    glyph[i] = utf8(cp437ToUnicode(cell.character)).size();
+    erasable[i] = cp437ToUnicode(cell.character) == U' ' && !s.reverse && !s.bold && !s.blink &&
+                  (terminal.backColourErase || s.background < 0);
+    const int background = terminal.backColourErase ? s.background : -1;
+    if (erasable[i] &&
+        std::find(backgrounds.begin(), backgrounds.end(), background) == backgrounds.end()) {
+      backgrounds.push_back(background);
+    }
+  }
+  // The renditions on each erasable background as well.
+  const std::size_t used = renditions.size();
+  for (std::size_t r = 0; r < used; ++r) {
+    for (int background : backgrounds) {
+      if (background < 0) continue;
+      CellStyle variant = renditions[r];
+      variant.background = background;
+      variant.reverse = false;
+      indexOf(renditions, variant);
+    }
+  }
+  const std::size_t count = renditions.size();
+  const std::size_t states = count + 1;  // 0: the rendition the shell left, unknown
+  std::vector<std::vector<std::size_t>> change(states, std::vector<std::size_t>(count));
+  for (std::size_t to = 0; to < count; ++to) {
+    change[0][to] = renditionCost(terminal, nullptr, renditions[to]);
+    for (std::size_t from = 0; from < count; ++from) {
+      change[from + 1][to] = renditionCost(terminal, &renditions[from], renditions[to]);
+    }
+  }
+  // What erasing gives in each rendition: blanks on its background (bce), or
+  // on the terminal's own; never in reverse with bce.
+  const auto erasesTo = [&](std::size_t rendition, int& background) {
+    if (!terminal.backColourErase) {
+      background = -1;
+      return true;
+    }
+    const CellStyle& r = renditions[rendition];
+    background = r.background;
+    return !r.reverse;
+  };
+  std::array<std::size_t, kColumns + 1> right{}, erase{};
+  for (int n = 1; n <= kColumns; ++n) {
+    std::size_t best =
+        terminal.cursorRightBy.empty() ? kNever : parameterised(terminal.cursorRightBy, n).size();
+    if (!terminal.cursorRight.empty()) {
+      best = std::min(best, terminal.cursorRight.size() * static_cast<std::size_t>(n));
+    }
+    right[static_cast<std::size_t>(n)] = best;
+    erase[static_cast<std::size_t>(n)] =
+        terminal.eraseChars.empty() ? kNever : parameterised(terminal.eraseChars, n).size();
+  }
+  const std::size_t lineEnd =
+      (terminal.carriageReturn.empty() ? 1 : terminal.carriageReturn.size()) + 1;
+
+  // cost[column 0-80][rendition state][what the line was erased with: 0 none,
+  // 1 + index into backgrounds], row by row; the rendition carries over.
+  const std::size_t erasedStates = backgrounds.size() + 1;
+  const auto index = [&](int column, std::size_t rendition, std::size_t erased) {
+    return (static_cast<std::size_t>(column) * states + rendition) * erasedStates + erased;
+  };
+  std::vector<std::size_t> atRowStart(states, kNever);
+  atRowStart[0] = 0;
+  for (int row = 0; row < kRows; ++row) {
+    std::vector<std::size_t> cost(static_cast<std::size_t>(kColumns + 1) * states * erasedStates,
+                                  kNever);
+    for (std::size_t r = 0; r < states; ++r) cost[index(0, r, 0)] = atRowStart[r];
+    const auto relax = [&](int column, std::size_t rendition, std::size_t erased,
+                           std::size_t value) {
+      std::size_t& slot = cost[index(column, rendition, erased)];
+      slot = std::min(slot, value);
+    };
+    const auto backgroundOf = [&](std::size_t erased) { return backgrounds[erased - 1]; };
+    const auto erasedIndex = [&](int background) {
+      return static_cast<std::size_t>(
+                 std::find(backgrounds.begin(), backgrounds.end(), background) -
+                 backgrounds.begin()) +
+             1;
+    };
+    for (int column = 0; column < kColumns; ++column) {
+      const int cell = row * kColumns + column;
+      // Erasing to the end of the line here, from any state of this column.
+      if (!terminal.clearToEnd.empty()) {
+        for (std::size_t r = 0; r < states; ++r) {
+          for (std::size_t e = 0; e < erasedStates; ++e) {
+            const std::size_t value = cost[index(column, r, e)];
+            if (value >= kNever) continue;
+            for (std::size_t to = 0; to < count; ++to) {
+              int background = 0;
+              if (!erasesTo(to, background)) continue;
+              const std::size_t eb = erasedIndex(background);
+              if (eb > backgrounds.size()) continue;  // gives no blank of this screen
+              relax(column, to + 1, eb, value + change[r][to] + terminal.clearToEnd.size());
+            }
+          }
+        }
+      }
+      for (std::size_t r = 0; r < states; ++r) {
+        for (std::size_t e = 0; e < erasedStates; ++e) {
+          const std::size_t value = cost[index(column, r, e)];
+          if (value >= kNever) continue;
+          // Written in its rendition.
+          const auto s = static_cast<std::size_t>(style[cell]);
+          relax(column + 1, s + 1, e, value + change[r][s] + glyph[cell]);
+          if (!erasable[cell]) continue;
+          // Passed: the line erased on its background already.
+          const int background = terminal.backColourErase
+                                     ? renditions[static_cast<std::size_t>(style[cell])].background
+                                     : -1;
+          if (e != 0 && backgroundOf(e) == background) {
+            int end = column;
+            while (end + 1 < kColumns && erasable[cell + end + 1 - column] &&
+                   (terminal.backColourErase
+                        ? renditions[static_cast<std::size_t>(style[cell + end + 1 - column])]
+                              .background
+                        : -1) == background) {
+              ++end;
+            }
+            for (int n = 1; column + n - 1 <= end; ++n) {
+              const std::size_t move =
+                  column + n == kColumns ? 0 : right[static_cast<std::size_t>(n)];
+              if (move < kNever) relax(column + n, r, e, value + move);
+            }
+          }
+          // Erased by a count, then passed.
+          if (terminal.eraseChars.empty()) continue;
+          for (std::size_t to = 0; to < count; ++to) {
+            int erasesOn = 0;
+            if (!erasesTo(to, erasesOn) || erasesOn != background) continue;
+            for (int n = 1; column + n <= kColumns; ++n) {
+              const int last = cell + n - 1;
+              const int lastBackground =
+                  terminal.backColourErase
+                      ? renditions[static_cast<std::size_t>(style[last])].background
+                      : -1;
+              if (!erasable[last] || lastBackground != background) break;
+              const std::size_t move =
+                  column + n == kColumns ? 0 : right[static_cast<std::size_t>(n)];
+              if (move >= kNever) continue;
+              relax(column + n, to + 1, e,
+                    value + change[r][to] + erase[static_cast<std::size_t>(n)] + move);
+            }
+          }
+        }
+      }
+    }
+    std::fill(atRowStart.begin(), atRowStart.end(), kNever);
+    for (std::size_t r = 0; r < states; ++r) {
+      for (std::size_t e = 0; e < erasedStates; ++e) {
+        const std::size_t value = cost[index(kColumns, r, e)];
+        if (value < kNever) {
+          atRowStart[r] = std::min(atRowStart[r], value + (row + 1 < kRows ? lineEnd : 0));
+        }
+      }
+    }
+  }
+  std::size_t best = kNever;
+  for (std::size_t r = 0; r < states; ++r) best = std::min(best, atRowStart[r]);
+  // All modes off with the terminal's own colours, then back to the cursor.
+  std::size_t end = 0;
+  if (!terminal.allOff.empty()) {
+    end += joinRenditions({terminal.allOff, terminal.colours > 0 ? terminal.originalColours : ""})
+               .size();
+  }
+  end += terminal.carriageReturn.empty() ? 1 : terminal.carriageReturn.size();
+  const int up = kRows - cursor.row;
+  if (up > 0) {
+    std::size_t byUp =
+        terminal.cursorUpBy.empty() ? kNever : parameterised(terminal.cursorUpBy, up).size();
+    if (!terminal.cursorUp.empty()) {
+      byUp = std::min(byUp, terminal.cursorUp.size() * static_cast<std::size_t>(up));
+    }
+    if (byUp < kNever) end += byUp;
+  }
+  if (cursor.column > 1) end += right[static_cast<std::size_t>(cursor.column - 1)];
+  return best + end;
+}
+
 }  // namespace marqueon::bench

@@ -27,4 +27,19 @@ namespace marqueon::bench {
 std::size_t repaintFloor(const TerminalCapabilities& terminal, ColourDepth depth,
                          const TextScreen& screen, const CursorView& cursor);
 
+// The least bytes that print the screen again on the terminal's normal
+// screen at the end, rows in reading order over lines whose contents are
+// unknown (the shell's, or new ones scrolled in), joined by the description's
+// carriage return and a line feed, from the cursor at the first column; then
+// all modes off with the terminal's own colours (sgr0, op) and the cursor
+// taken back up and right to the program's cursor as the reprint does. Over
+// every such drawing where, cell by cell, a cell is written in its rendition,
+// or a run of blanks is erased by a count (ech) or to the end of the line
+// (el, at any column, after which the cells it gave are passed) where erasing
+// gives those blanks, and passed by the shortest move to the right;
+// renditions change as in repaintFloor. No cursor addressing: where the rows
+// are on the terminal is not known.
+std::size_t reprintFloor(const TerminalCapabilities& terminal, ColourDepth depth,
+                         const TextScreen& screen, const CursorView& cursor);
+
 }  // namespace marqueon::bench

@@ -58,6 +58,13 @@ class Emulator {
       }
     }
   }
+  // Every cell showing the glyph in the terminal's own colours: lines that
+  // hold something already, as the shell's do.
+  void fillWith(char32_t glyph) {
+    for (auto& row : cells_) {
+      for (Shown& cell : row) cell = {glyph, {-1, -1, false, false, false}};
+    }
+  }
   const Shown& at(int row, int column) const { return cells_[row - 1][column - 1]; }
   int row() const { return row_ + 1; }
   int column() const { return column_ + 1; }

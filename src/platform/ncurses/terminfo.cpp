@@ -67,4 +67,18 @@ std::optional<TerminalCapabilities> capabilitiesOfType(const char* name) {
   return capabilities;
 }
 
+std::string stringOfType(const char* type, const char* capability) {
+  TERMINAL* previous = cur_term;
+  int status = 0;
+  if (setupterm(type, -1, &status) != OK) {
+    set_curterm(previous);
+    return {};
+  }
+  const char* value = tigetstr(capability);
+  std::string found =
+      value != nullptr && value != reinterpret_cast<const char*>(-1) ? value : std::string();
+  del_curterm(set_curterm(previous));
+  return found;
+}
+
 }  // namespace marqueon

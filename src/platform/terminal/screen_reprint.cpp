@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_reprint.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -75,6 +76,76 @@ std::string moveBy(const std::string& counted, const std::string& single, int co
   return steps;
 }
 
+// Whether erasing gives the cell: a blank in no mode, on the background the
+// terminal erases with (the current one with bce, else its own).
+bool erasable(const Cell& cell, const CellStyle& style, bool backColourErase) {
+  return cp437ToUnicode(cell.character) == U' ' && !style.reverse && !style.bold && !style.blink &&
+         (backColourErase || style.background < 0);
+}
+
+// One row drawn over whatever the line shows, in few bytes: the line erased
+// first on the background most of its blanks have, so those blanks are only
+// passed (the cursor moved over them) and the rest written; the rendition
+// stays on from the row before. `attribute` is the one on (-1: none known).
+void appendErasedRow(const TextScreen& screen, int row, ColourDepth depth,
+                     const TerminalCapabilities& caps, Renditions& renditions, int& attribute,
+                     std::string& out) {
+  std::array<CellStyle, TextScreen::kColumns + 1> styles;
+  std::array<bool, TextScreen::kColumns + 1> blank{};
+  std::array<int, 9> byBackground{};  // by background + 1
+  for (int column = 1; column <= TextScreen::kColumns; ++column) {
+    const Cell& cell = screen.at(row, column);
+    styles[column] = styleOf(cell.attribute, depth);
+    blank[column] = erasable(cell, styles[column], caps.backColourErase);
+    if (blank[column]) ++byBackground[static_cast<std::size_t>(styles[column].background + 1)];
+  }
+  const auto commonest = std::max_element(byBackground.begin(), byBackground.end());
+  const int background = static_cast<int>(commonest - byBackground.begin()) - 1;
+  std::array<bool, TextScreen::kColumns + 2> passed{};  // shown once the line is erased
+  if (*commonest > 0) {
+    // Erased in a rendition on that background (with bce), or in any.
+    int eraseWith = -1;
+    for (int column = 1; column <= TextScreen::kColumns && eraseWith < 0; ++column) {
+      if (blank[column] && styles[column].background == background) {
+        eraseWith = screen.at(row, column).attribute;
+      }
+    }
+    const CellStyle on =
+        attribute >= 0 ? styleOf(static_cast<std::uint8_t>(attribute), depth) : CellStyle{};
+    const bool onFits =
+        attribute >= 0 && (!caps.backColourErase || (on.background == background && !on.reverse));
+    if (!onFits) {
+      out += renditions.of(static_cast<std::uint8_t>(eraseWith));
+      attribute = eraseWith;
+    }
+    out += caps.clearToEnd;
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      passed[column] = blank[column] && styles[column].background == background;
+    }
+  }
+  for (int column = 1; column <= TextScreen::kColumns;) {
+    if (passed[column]) {
+      int end = column;
+      while (passed[end + 1]) ++end;
+      if (end == TextScreen::kColumns) break;  // the rest of the row shows already
+      const int count = end - column + 1;
+      const std::string right = moveBy(caps.cursorRightBy, caps.cursorRight, count);
+      if (!right.empty() && right.size() < static_cast<std::size_t>(count)) {
+        out += right;
+        column = end + 1;
+        continue;
+      }
+    }
+    const Cell& cell = screen.at(row, column);
+    if (cell.attribute != attribute) {
+      out += renditions.of(cell.attribute);
+      attribute = cell.attribute;
+    }
+    out += utf8(cp437ToUnicode(cell.character));
+    ++column;
+  }
+}
+
 }  // namespace
 
 std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
@@ -82,12 +153,20 @@ std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, Co
   Renditions renditions(capabilities, depth);
   const std::string carriageReturn =
       capabilities.carriageReturn.empty() ? std::string("\r") : capabilities.carriageReturn;
+  // Lines erased and passed need a way to erase and to turn the rendition off.
+  const bool erasing = !capabilities.clearToEnd.empty() && !capabilities.allOff.empty();
   std::string out;
-  out.reserve(4 * TextScreen::kCells);
+  out.reserve(erasing ? TextScreen::kCells : 4 * TextScreen::kCells);
+  int attribute = -1;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    appendCells(screen, row, TextScreen::kColumns, renditions, out);
+    if (erasing) {
+      appendErasedRow(screen, row, depth, capabilities, renditions, attribute, out);
+    } else {
+      appendCells(screen, row, TextScreen::kColumns, renditions, out);
+    }
     if (row < TextScreen::kRows) out += carriageReturn + "\n";
   }
+  if (erasing) out += renditions.reset();
   // Back to the row's start first: after the last column the cursor may wait
   // at the margin, where a move up is not the same on every terminal.
   out += carriageReturn;

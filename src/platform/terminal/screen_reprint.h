@@ -14,9 +14,14 @@ namespace marqueon {
 
 // The 25 rows as UTF-8 in their colours and modes, with the sequences the
 // terminal's description gives: rows joined by CR LF, no line end after the
-// last (so a 25-line terminal does not scroll), the colours and modes reset at
-// the end of each row, then the cursor moved back up to the cursor's row and
-// column.
+// last (so a 25-line terminal does not scroll), then the cursor moved back up
+// to the cursor's row and column. The rows go over lines that hold the
+// shell's old text or nothing: where the description can erase to the end of
+// a line (el), each row is first erased on the background most of its blanks
+// have (the current one with bce, else the terminal's own), those blanks are
+// passed by moves to the right and only the rest is written, the rendition
+// staying on from row to row and turned off at the end; without el every cell
+// is written and the colours and modes are reset at the end of each row.
 //
 // Where the description lacks something: colours it cannot set and modes it
 // cannot show are left out, and with no way to turn modes off (sgr0) the rows

@@ -78,7 +78,18 @@ void restore(Ending ending) {
     writeAll(s.outputFd, s.displayReset);
     if (ending == Ending::abrupt) writeAll(s.outputFd, s.screenExit);
   }
+  // The final screen reaches the terminal byte for byte: its line ends are
+  // CR LF already, which the output processing of the shell's modes (ONLCR)
+  // would send as CR CR LF.
+  termios output{};
+  const bool processed = ::tcgetattr(s.outputFd, &output) == 0 && (output.c_oflag & OPOST);
+  if (processed) {
+    termios plain = output;
+    plain.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(s.outputFd, TCSADRAIN, &plain);
+  }
   writeAll(s.outputFd, s.finalScreen.current());
+  if (processed) ::tcsetattr(s.outputFd, TCSADRAIN, &output);
   ::tcsetattr(s.inputFd, TCSADRAIN, &s.savedModes);
   if (ending == Ending::abrupt) writeAll(STDERR_FILENO, s.closingNote.current());
   errno = savedErrno;

@@ -231,6 +231,10 @@ TEST_F(RealTerminal, CloseGivesTheModesBackAndLeavesTheLastScreenReadable) {
   ASSERT_NE(normalScreen, std::string::npos) << output;
   EXPECT_NE(output.find("Hello", normalScreen), std::string::npos);
   EXPECT_TRUE(output.ends_with("\r\x1b[22A\x1b[4C")) << output.substr(output.size() - 30);
+  // The rows' line ends arrive as they were sent, not doubled by the output
+  // processing of the modes given back.
+  EXPECT_EQ(output.find("\r\r\n", normalScreen), std::string::npos) << output;
+  EXPECT_NE(output.find("\r\n", normalScreen), std::string::npos) << output;
 }
 
 TEST_F(RealTerminal, AnUnknownOrUnaddressableTerminalTypeIsAnErrorThatChangesNothing) {

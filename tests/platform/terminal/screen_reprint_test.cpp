@@ -138,5 +138,68 @@ TEST(ScreenReprint, AnObedientTerminalShowsTheScreenWithTheCursorInPlace) {
   }
 }
 
+// A screen of blanks but for a few lines of text, as the closing screen is.
+TextScreen mostlyBlank() {
+  TextScreen screen;
+  for (int i = 0; i < TextScreen::kCells; ++i) screen.cell(i) = {' ', 0x07};
+  const auto put = [&screen](int row, int column, const std::string& text, std::uint8_t colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.at(row, column + static_cast<int>(i)) = {static_cast<std::uint8_t>(text[i]), colour};
+    }
+  };
+  put(12, 15, "Thank you for using it", 0x07);
+  put(16, 30, "7 Cassette Row", 0x07);
+  put(17, 30, "a  gap", 0x1E);  // yellow on blue, with blanks on blue inside
+  put(25, 74, "corner", 0x07);
+  screen.at(20, 1) = {' ', 0x70};  // a blank in reverse: written, never erased
+  return screen;
+}
+
+// Where the description can erase a line, the rows are printed over the
+// shell's old lines by erasing each and passing its blanks: the screen shows
+// whole, in its colours, the cursor in place and the modes off, in a fraction
+// of the bytes of writing every cell.
+TEST(ScreenReprint, ErasesTheOldLinesAndPassesTheBlanksWhereItCan) {
+  TerminalCapabilities erasing = xterm256();
+  erasing.clearToEnd = "\x1b[K";
+  erasing.backColourErase = true;
+  TerminalCapabilities plainErasing = monochrome();
+  plainErasing.clearToEnd = "\x1b[K";
+  TerminalCapabilities erasingNoBce = xterm256();
+  erasingNoBce.clearToEnd = "\x1b[K";
+  const struct {
+    const char* name;
+    TerminalCapabilities capabilities;
+    ColourDepth depth;
+    std::size_t mostlyBlankAtMost;  // bytes
+  } cases[] = {
+      {"256 colours, erasing in the current colours", erasing, ColourDepth::sixteen, 400},
+      {"monochrome, erasing", plainErasing, ColourDepth::none, 400},
+      // Erasing gives the terminal's own colours, which no blank here has.
+      {"256 colours, erasing in the terminal's own", erasingNoBce, ColourDepth::sixteen, 2500},
+  };
+  const CursorView cursors[] = {{19, 1, true, false}, {3, 5, true, false}, {25, 80, false, false}};
+  for (const auto& terminal : cases) {
+    for (const TextScreen& screen : {mostlyBlank(), sample()}) {
+      for (const CursorView& cursor : cursors) {
+        const std::string where = std::string(terminal.name) + " cursor " +
+                                  std::to_string(cursor.row) + "," + std::to_string(cursor.column);
+        Emulator emulator(terminal.capabilities.backColourErase);
+        emulator.fillWith(U'#');
+        const std::string out =
+            reprintScreen(screen, cursor, terminal.depth, terminal.capabilities);
+        emulator.feed(out);
+        expectShows(emulator, screen, terminal.capabilities, terminal.depth, where);
+        EXPECT_EQ(emulator.row(), cursor.row) << where;
+        EXPECT_EQ(emulator.column(), cursor.column) << where;
+        EXPECT_EQ(emulator.style(), (CellStyle{-1, -1, false, false, false})) << where;
+      }
+    }
+    const std::string out =
+        reprintScreen(mostlyBlank(), {19, 1, true, false}, terminal.depth, terminal.capabilities);
+    EXPECT_LE(out.size(), terminal.mostlyBlankAtMost) << terminal.name;
+  }
+}
+
 }  // namespace
 }  // namespace marqueon
