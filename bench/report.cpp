@@ -272,6 +272,21 @@ void historyRows(const Collector& c) {
          quotient(sorted, save), std::nullopt, ""});
 }
 
+// The spreadsheet files of 999 movies, each beside the same work in CSV.
+void sheetRows(const Collector& c) {
+  const auto exportXlsx = c.seconds("BM_SheetExportXlsx");
+  const auto exportCsv = c.seconds("BM_SheetExportCsv");
+  const auto xlsxBytes = c.counter("BM_SheetExportXlsx", "file_bytes");
+  print({"--export xlsx of 999 records (load, write the workbook)", duration(exportXlsx),
+         "peer: --export csv of the same, " + duration(exportCsv), quotient(exportXlsx, exportCsv),
+         std::nullopt, xlsxBytes ? format("a workbook of %.0f bytes", *xlsxBytes) : ""});
+  const auto readXlsx = c.seconds("BM_SheetReadXlsx");
+  const auto readCsv = c.seconds("BM_SheetReadCsv");
+  print({"--import xlsx reading that workbook (999 rows of text cells)", duration(readXlsx),
+         "peer: reading the CSV of the same, " + duration(readCsv), quotient(readXlsx, readCsv),
+         std::nullopt, ""});
+}
+
 // The terminal rows, for each terminal type. The floor of a repaint is the
 // fewest bytes that draw the same cells on a terminal whose contents, cursor
 // and rendition are unknown, with the sequences of the type's terminfo
@@ -398,6 +413,7 @@ int main(int argc, char** argv) {
   sortRows(collector);
   statsRows(collector);
   historyRows(collector);
+  sheetRows(collector);
   if (program) {
     programRows(*program);
   } else {
