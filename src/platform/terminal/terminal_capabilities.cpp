@@ -219,20 +219,21 @@ std::string parameterised(const std::string& format, int first, int second) {
         // A printf conversion: [:]flags, width, .precision, then d o x X s.
         std::size_t at = i - 1;
         if (format[at] == ':') ++at;
-        std::string spec = "%";
-        while (at < size && std::strchr("-+# ", format[at]) != nullptr) spec += format[at++];
+        std::string printfFormat = "%";
+        while (at < size && std::strchr("-+# ", format[at]) != nullptr)
+          printfFormat += format[at++];
         while (at < size &&
                (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == '.')) {
-          spec += format[at++];
+          printfFormat += format[at++];
         }
         if (at >= size || std::strchr("doxXs", format[at]) == nullptr) break;  // no conversion
         const char conversion = format[at++];
         i = at;
         const int value = pop();
         if (conversion == 's') break;  // a text parameter; the parameters here are numbers
-        spec += conversion;
+        printfFormat += conversion;
         char buffer[64];
-        const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+        const int length = std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), value);
         if (length > 0) out.append(buffer, std::min<std::size_t>(length, sizeof buffer - 1));
         break;
       }
