@@ -287,6 +287,23 @@ void sheetRows(const Collector& c) {
          std::nullopt, ""});
 }
 
+// --check per record on 1998 and on 32767 records: linear when the larger
+// collection costs no more per record than the smaller one.
+void checkRows(const Collector& c) {
+  const auto full = c.seconds("BM_CheckSmall");
+  const auto largest = c.seconds("BM_CheckLargest");
+  const auto perRecord = [](std::optional<double> seconds, double records) {
+    return seconds ? std::optional<double>(*seconds / records) : std::nullopt;
+  };
+  const auto fullEach = perRecord(full, 1998);
+  const auto largestEach = perRecord(largest, 32767);
+  print({"--check on 32767 records, per record (load, duplicates, odd records)",
+         duration(largestEach),
+         "the same on 1998 records, per record: " + duration(fullEach),
+         quotient(largestEach, fullEach), 1.2,
+         "whole runs: " + duration(largest) + " and " + duration(full)});
+}
+
 // The terminal rows, for each terminal type. The floor of a repaint is the
 // fewest bytes that draw the same cells on a terminal whose contents, cursor
 // and rendition are unknown, with the sequences of the type's terminfo
@@ -414,6 +431,7 @@ int main(int argc, char** argv) {
   statsRows(collector);
   historyRows(collector);
   sheetRows(collector);
+  checkRows(collector);
   if (program) {
     programRows(*program);
   } else {

@@ -140,6 +140,10 @@ char foldCase(char c) {
 
 }  // namespace
 
+char foldedLetter(char cp437) {
+  return foldCase(cp437);
+}
+
 std::string folded(std::string_view cp437) {
   std::string out(cp437);
   for (char& c : out) c = foldCase(c);

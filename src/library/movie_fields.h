@@ -55,5 +55,7 @@ std::string fillLoss(const MovieFields& fields, const MovieRecord& record);
 // The text with ASCII letters and the letter pairs of code page 437 in their
 // small form, as --find, --check and the statistics compare.
 std::string folded(std::string_view cp437);
+// One byte of it.
+char foldedLetter(char cp437);
 
 }  // namespace marqueon
