@@ -19,6 +19,8 @@ class FaultFile final : public WritableFile {
     drives_.passed(FaultOperation::write);
   }
 
+  void setWriter(std::string_view writer) override { inner_->setWriter(writer); }
+
   void close() override {
     drives_.enter(FaultOperation::close, "close");
     drives_.reach([&] { inner_->close(); });

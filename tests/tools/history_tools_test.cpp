@@ -11,6 +11,7 @@
 #include "platform/backed_up_drives.h"
 #include "platform/history_log.h"
 #include "support/app_harness.h"
+#include "support/fault_drives.h"
 #include "support/movie_entry.h"
 #include "support/scenario.h"
 #include "support/tool_runner.h"
@@ -167,6 +168,32 @@ TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsKeptAndToldOnce) {
   ASSERT_EQ(run({"--diff", kept[0]}), kToolDone) << err.str();
   EXPECT_EQ(out.str(),
             "removed  020 Ran  rating: \"R\", run time: \"2:40\", category: \"Drama\"\n");
+}
+
+// A save whose close meets a full disk and is tried again (R on the last
+// row) records its change once, and the file it replaced once.
+TEST_F(HistoryTest, ASaveTriedAgainAfterAFullDiskIsRecordedOnce) {
+  screens.givenCollection(50, kMovies);
+  testing::FaultDrives faults(*screens.drives);
+  BackedUpDrives chain(faults, backups, kCollectionFileName, &recorder);
+  screens.platform = std::make_unique<Platform>(
+      Platform{screens.terminal, screens.clock, screens.sound, chain, screens.printer});
+  faults.failAt(testing::FaultOperation::close, 1, kDiskFull);
+  ScriptedTerminal& keys = screens.terminal;
+  keys.type("2");
+  keys.typeLine("Alien");
+  keys.type("6");
+  keys.typeLine("Kim");
+  keys.press(keys::kEnter);
+  keys.typeLine("");
+  keys.type("r");
+  EXPECT_EQ(screens.run(), std::nullopt);
+  EXPECT_EQ(faults.failed(), 1);
+  EXPECT_NE(screens.file("MOVIES.TPK").find("Kim"), std::string::npos);
+  ASSERT_EQ(run({"--history"}), kToolDone);
+  EXPECT_EQ(out.str(), "2026-12-25 16:37  changed  011 Alien  on loan to: \"\" -> \"Kim\"\n");
+  EXPECT_EQ(backups.list('A').size(), 1u);
+  EXPECT_TRUE(chain.changedElsewhere().empty());
 }
 
 TEST_F(HistoryTest, TheToolsWritesAreRecordedUnderTheirOptions) {
