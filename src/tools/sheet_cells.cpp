@@ -224,7 +224,6 @@ ImportTable importTableOf(const SheetGrid& grid) {
                              ", more than a collection of 999 movies fills");
   }
   std::vector<std::string> cellProblems;
-  std::vector<std::string> headings;
   ImportRow* row = nullptr;
   for (const auto& [place, cell] : grid.cells) {
     const auto [r, c] = place;
