@@ -298,8 +298,7 @@ void checkRows(const Collector& c) {
   const auto fullEach = perRecord(full, 1998);
   const auto largestEach = perRecord(largest, 32767);
   print({"--check on 32767 records, per record (load, duplicates, odd records)",
-         duration(largestEach),
-         "the same on 1998 records, per record: " + duration(fullEach),
+         duration(largestEach), "the same on 1998 records, per record: " + duration(fullEach),
          quotient(largestEach, fullEach), 1.2,
          "whole runs: " + duration(largest) + " and " + duration(full)});
 }

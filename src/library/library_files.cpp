@@ -25,7 +25,6 @@ constexpr std::size_t kReadLimit = kLongestFile + 1;
 // A backup is read as far as a collection file is.
 static_assert(kReadLimit == kBackupReadLimit);
 
-
 // A data file's bytes, as far as kReadLimit. Nothing stays open afterwards.
 std::string readBytes(const DataFiles& files, const char* name) {
   return runGuarded(files.recovery,

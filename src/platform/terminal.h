@@ -10,8 +10,8 @@
 namespace marqueon {
 
 struct CursorView {
-  int row = 1;        // 1-25
-  int column = 1;     // 1-80
+  int row = 1;     // 1-25
+  int column = 1;  // 1-80
   bool visible = false;
   bool insertShape = false;  // a half-height block instead of an underline
   bool operator==(const CursorView&) const = default;

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "library/collection_stats.h"
 #include "platform/code_page_437.h"
 #include "support/known_collection.h"
-#include "library/collection_stats.h"
 #include "tools/stats_report.h"
 
 namespace marqueon {

@@ -415,8 +415,8 @@ std::string ScreenWriter::update(const TextScreen& screen, int cursorRow, int cu
   const CellStyle& under =
       targets[static_cast<std::size_t>(indexOf(cursorRow, cursorColumn))].style;
   const CellStyle& pen = pen_.style;
-  const bool modeToEnd = (pen.bold && !under.bold) || (pen.blink && !under.blink) ||
-                         (pen.reverse && !under.reverse);
+  const bool modeToEnd =
+      (pen.bold && !under.bold) || (pen.blink && !under.blink) || (pen.reverse && !under.reverse);
   if (changes > 0 && pen_.styled && modeToEnd) changeRendition(pen_, under, out);
   moveTo(pen_, cursorRow, cursorColumn, cells_, out);
   return out;
