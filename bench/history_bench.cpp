@@ -48,7 +48,7 @@ void measure(benchmark::State& state, const std::string& before, const std::stri
   HistoryRecorder recorder(
       store, [time] { return time; }, "bench");
   for (auto _ : state) {
-    recorder.replaced({'A', "find/edit/delete", &before, after, std::nullopt});
+    recorder.replaced({'A', "find/edit/delete", &before, false, after, std::nullopt});
     benchmark::DoNotOptimize(store.bytes);
   }
   if (recorder.failure()) state.SkipWithError(recorder.failure()->c_str());

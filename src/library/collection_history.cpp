@@ -176,12 +176,18 @@ void HistoryRecorder::replaced(const Replacement& replacement) noexcept {
     entry.writer = replacement.writer.empty() ? defaultWriter_ : std::string(replacement.writer);
     entry.changedElsewhere = replacement.changedElsewhere;
     const std::vector<MovieFields> after = moviesOfFile(replacement.written);
-    try {
-      const std::vector<MovieFields> before =
-          replacement.old != nullptr ? moviesOfFile(*replacement.old) : std::vector<MovieFields>{};
-      entry.changes = changesBetween(before, after);
-    } catch (const std::exception& damaged) {
-      entry.note = std::string("the file replaced could not be compared: ") + damaged.what();
+    if (replacement.oldUnreadable) {
+      // Not compared with nothing: that would call every movie added.
+      entry.note = "the file replaced could not be read";
+    } else {
+      try {
+        const std::vector<MovieFields> before = replacement.old != nullptr
+                                                    ? moviesOfFile(*replacement.old)
+                                                    : std::vector<MovieFields>{};
+        entry.changes = changesBetween(before, after);
+      } catch (const std::exception& damaged) {
+        entry.note = std::string("the file replaced could not be compared: ") + damaged.what();
+      }
     }
     if (entry.changes.empty() && !entry.changedElsewhere && entry.note.empty()) return;
     entry.time = historyTime(now_());

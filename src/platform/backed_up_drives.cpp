@@ -40,7 +40,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     owner_.stampFor(drive_) = stampOf(written_);
     if (owner_.observer_ != nullptr) {
       owner_.observer_->replaced(
-          {drive_, writer_, old_ ? &*old_ : nullptr, written_, changedElsewhere_});
+          {drive_, writer_, old_ ? &*old_ : nullptr, oldUnreadable_, written_, changedElsewhere_});
     }
   }
 
@@ -52,6 +52,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
       std::string old = owner_.drives_.readFile(drive_, name, kLongestBackup + 1);
       if (old.size() > kLongestBackup) {
         backups.noteFailure(name + " is too large to keep");
+        oldUnreadable_ = true;
         return;
       }
       const std::optional<FileStamp>& known = owner_.stampFor(drive_);
@@ -64,11 +65,13 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     } catch (const RuntimeError& error) {
       if (error.number() != kFileNotFound) {
         backups.noteFailure(error.detail().empty() ? error.what() : error.detail());
+        oldUnreadable_ = true;
       }
     } catch (const ProgramError& error) {
       // The old file became a link out of the folder, or got a twin in
       // another case, since the save began: no backup, but the save goes on.
       backups.noteFailure(error.what());
+      oldUnreadable_ = true;
     }
   }
 
@@ -93,6 +96,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   std::string written_;
   std::string writer_;
   bool keptOld_ = false;
+  bool oldUnreadable_ = false;
   std::optional<std::string> old_;
   std::optional<std::string> changedElsewhere_;
 };

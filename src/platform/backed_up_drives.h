@@ -23,7 +23,8 @@ namespace marqueon {
 struct Replacement {
   char drive = 'A';
   std::string_view writer;           // as the writer named itself ("" when it did not)
-  const std::string* old = nullptr;  // the content replaced; nullptr when there was no file
+  const std::string* old = nullptr;  // the content replaced; nullptr when there was none known
+  bool oldUnreadable = false;        // there was a file, but it could not be read
   std::string_view written;          // the new content, now in place
   // When the file replaced was not the one this run read or last wrote: the
   // name of the backup that keeps it ("" when it could not be kept).

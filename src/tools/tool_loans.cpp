@@ -65,6 +65,7 @@ int runLoans(const ToolRequest& request, ToolMachine& machine) {
   for (int position = 1; position <= library.totalCount(); ++position) {
     const auto fields = storedFields(library.at(position));
     if (isBlank(fields[5])) continue;
+    if (next >= since.size()) break;  // the same movies as loansSince found on loan
     const LoanSince& loan = since[next++];
     std::string title = fields[1];
     title.resize(static_cast<std::size_t>(kTitleField.width), ' ');

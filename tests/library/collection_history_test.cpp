@@ -108,11 +108,11 @@ TEST(CollectionHistory, TheRecorderKeepsOnlySavesThatChangedAMovie) {
   const std::string lent =
       collectionFile({recordOf("012", "Heat", "", "", "", "Kim"), recordOf("011", "Alien")});
 
-  recorder.replaced({'B', "sort", &one, sorted, std::nullopt});
-  recorder.replaced({'B', "", nullptr, numberLine(0), std::nullopt});  // a new empty file
+  recorder.replaced({'B', "sort", &one, false, sorted, std::nullopt});
+  recorder.replaced({'B', "", nullptr, false, numberLine(0), std::nullopt});  // a new empty file
   EXPECT_TRUE(store.lines.empty());
 
-  recorder.replaced({'B', "", &sorted, lent, std::nullopt});
+  recorder.replaced({'B', "", &sorted, false, lent, std::nullopt});
   ASSERT_EQ(store.lines.size(), 1u);
   ASSERT_EQ(store.lines[0].substr(0, 2), "B ");
   const std::optional<HistoryEntry> entry = readHistoryLine(store.lines[0].substr(2));
@@ -125,10 +125,15 @@ TEST(CollectionHistory, TheRecorderKeepsOnlySavesThatChangedAMovie) {
 
   // A file found changed elsewhere is recorded even with no change; a file
   // replaced that cannot be read is recorded as not compared.
-  recorder.replaced({'B', "sort", &lent, lent, std::string("MOVIES-x-changed-elsewhere.TPK")});
+  recorder.replaced(
+      {'B', "sort", &lent, false, lent, std::string("MOVIES-x-changed-elsewhere.TPK")});
   const std::string damaged = " 1 \n" + recordOf("011", "Alien") + "\n";
-  recorder.replaced({'B', "sort", &damaged, lent, std::nullopt});
-  ASSERT_EQ(store.lines.size(), 3u);
+  recorder.replaced({'B', "sort", &damaged, false, lent, std::nullopt});
+  // A file that was there but could not be read is not taken for an empty one.
+  recorder.replaced({'B', "sort", nullptr, true, lent, std::nullopt});
+  ASSERT_EQ(store.lines.size(), 4u);
+  EXPECT_EQ(readHistoryLine(store.lines[3].substr(2))->note, "the file replaced could not be read");
+  EXPECT_TRUE(readHistoryLine(store.lines[3].substr(2))->changes.empty());
   EXPECT_EQ(readHistoryLine(store.lines[1].substr(2))->changedElsewhere,
             "MOVIES-x-changed-elsewhere.TPK");
   EXPECT_NE(readHistoryLine(store.lines[2].substr(2))->note.find("line feed"), std::string::npos);
@@ -141,8 +146,8 @@ TEST(CollectionHistory, AHistoryThatCannotBeWrittenIsNotedOnceAndNeverThrows) {
       store, [] { return kChristmas; }, "tpk320");
   const std::string before = collectionFile({recordOf("011", "Alien")});
   const std::string after = collectionFile({recordOf("011", "Alien", "", "", "", "Kim")});
-  recorder.replaced({'A', "add", &before, after, std::nullopt});
-  recorder.replaced({'A', "add", &after, before, std::nullopt});
+  recorder.replaced({'A', "add", &before, false, after, std::nullopt});
+  recorder.replaced({'A', "add", &after, false, before, std::nullopt});
   EXPECT_EQ(store.appends, 2);
   EXPECT_EQ(recorder.failure(),
             "no history of MOVIES.TPK kept: /state/history/A: No space left on device");
@@ -154,7 +159,7 @@ TEST(CollectionHistory, AHistoryThatCannotBeWrittenIsNotedOnceAndNeverThrows) {
   HistoryLog log((temporary.path() / "state").string());
   HistoryRecorder onAFile(
       log, [] { return kChristmas; }, "tpk320");
-  onAFile.replaced({'A', "add", &before, after, std::nullopt});
+  onAFile.replaced({'A', "add", &before, false, after, std::nullopt});
   EXPECT_EQ(onAFile.failure(), "no history of MOVIES.TPK kept: " +
                                    (temporary.path() / "state").string() + ": not a folder");
 }

@@ -10,6 +10,7 @@
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
 #include "platform/folder_drives.h"
+#include "support/fault_drives.h"
 #include "support/scenario.h"
 
 namespace marqueon {
@@ -24,8 +25,10 @@ class Observer final : public ReplacementObserver {
  public:
   void replaced(const Replacement& replacement) noexcept override {
     seen.push_back({std::string(1, replacement.drive), std::string(replacement.writer),
-                    replacement.old ? *replacement.old : "(none)", std::string(replacement.written),
-                    replacement.changedElsewhere.value_or("-")});
+                    replacement.old             ? *replacement.old
+                    : replacement.oldUnreadable ? "(unreadable)"
+                                                : "(none)",
+                    std::string(replacement.written), replacement.changedElsewhere.value_or("-")});
   }
   std::vector<std::vector<std::string>> seen;
 };
@@ -107,6 +110,22 @@ TEST_F(ChangedElsewhereTest, OnlyAFileTheRunKnewCanBeFoundChanged) {
   EXPECT_EQ(observer.seen[0][4], "-");
   EXPECT_EQ(observer.seen[1][4], "-");
   EXPECT_NE(observer.seen[2][4], "-");
+}
+
+// The file replaced could not be read (an I/O error): the observer is told
+// so, never that there was none (which would make every movie new).
+TEST_F(ChangedElsewhereTest, AFileReplacedThatCannotBeReadIsToldAsSuch) {
+  writeBytes(movies(), "ours\r\n");
+  testing::FaultDrives faults(folders);
+  BackedUpDrives chain(faults, backups, "MOVIES.TPK", &observer);
+  faults.failAt(testing::FaultOperation::readFile, 1, kDiskMediaError);
+  auto file = chain.openForWriting('A', "MOVIES.TPK");
+  file->write("new\r\n");
+  file->close();
+  EXPECT_EQ(readBytes(movies()), "new\r\n");
+  ASSERT_EQ(observer.seen.size(), 1u);
+  EXPECT_EQ(observer.seen[0][2], "(unreadable)");
+  EXPECT_TRUE(backups.failure());
 }
 
 TEST_F(ChangedElsewhereTest, TheTwoKindsOfBackupKeepTheirOwnNewest) {
