@@ -2,7 +2,8 @@
 # One collection on two machines: a MOVIES.TPK replaced by a plain copy while
 # the program runs (a sync daemon takes no lock) is kept in the backups when
 # the next save replaces it, and one line on standard error names it and the
-# --diff that shows it, at the normal end and when a signal ends the run.
+# --diff that shows it, at the normal end and when a signal ends the run. A
+# history that cannot be written is told in one line and stops no save.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin app-changed-elsewhere "$1"
@@ -49,4 +50,17 @@ signal_program TERM "a save that found the file changed elsewhere"
 wait_until "no exit status after SIGTERM" test -s "$work/exit"
 [[ $(told) == 1 ]] || fail "told $(told) times at SIGTERM"
 [[ $(ls "$kept_folder" | grep -c -e '-changed-elsewhere\.TPK$') == 2 ]] || fail "kept: $(ls "$kept_folder")"
+stop_tmux
+
+# A history that cannot be written (its folder is a file) never stops a save
+# and is told in one line; the backups are kept as before.
+rm -rf "$work/state/marqueon/history"
+printf 'not a folder' >"$work/state/marqueon/history"
+before=$(ls "$kept_folder" | wc -l)
+printf 'tape,title\n030,Ikiru\n' | MARQUEON_DATA="$work/data" XDG_STATE_HOME="$work/state" \
+  "$program" --import csv - A >"$work/out" 2>"$work/err" || fail "import: $(cat "$work/err")"
+grep -q "Ikiru" "$work/data/A/MOVIES.TPK" || fail "the import was not saved"
+[[ $(cat "$work/err") == "tpk320: no history of MOVIES.TPK kept: $work/state/marqueon/history: not a folder" ]] ||
+  fail "stderr: $(cat "$work/err")"
+[[ $(ls "$kept_folder" | wc -l) == $((before + 1)) ]] || fail "no backup kept beside the failed history"
 echo "changed elsewhere: ok"
