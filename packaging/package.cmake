@@ -38,13 +38,20 @@ add_custom_target(marqueon_packaging ALL
                   DEPENDS ${marqueon_package_folder}/tpk320.1.gz ${marqueon_package_folder}/changelog.gz)
 
 install(TARGETS tpk320 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The spreadsheet module, in the package's private library folder, where the
+# installed tpk320 looks for it (CMakeLists.txt). Not a library for others:
+# no soname, no link, not executable.
+install(TARGETS marqueon_sheets LIBRARY DESTINATION ${MARQUEON_SHEET_MODULE_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (the package's) also drops the compiler's notes, as
 # Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tpk320\"
-                    COMMAND_ERROR_IS_FATAL ANY)
+    foreach(file ${CMAKE_INSTALL_BINDIR}/tpk320 ${MARQUEON_SHEET_MODULE_DIR}/${MARQUEON_SHEET_MODULE_FILE})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
   endif()
 ")
 install(FILES ${marqueon_package_folder}/tpk320.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -4,8 +4,10 @@
 # with folders beside the layers that main.cpp alone uses: platform/terminal
 # (what every terminal backend shares, on platform), the backends on it
 # (platform/ncurses, the sound card's platform/alsa) and tools (the
-# command-line tools, on library). The headers of the curses and sound
-# libraries are included in their backend's folder alone.
+# command-line tools, on library), with sheets (the spreadsheet module that
+# the tools load, on tools; nothing includes it). The headers of the curses
+# and sound libraries are included in their backend's folder alone, and the
+# loader of modules (dlfcn.h) in platform alone.
 # Usage: layers_test.sh SRC_FOLDER
 set -euo pipefail
 src=${1:?usage: layers_test.sh SRC_FOLDER}
@@ -19,6 +21,7 @@ below() {
     platform/alsa) echo "platform platform/terminal" ;;
     library) echo "platform" ;;
     tools) echo "platform library" ;;
+    sheets) echo "platform library tools" ;;
     screen) echo "platform library" ;;
     session) echo "platform library screen" ;;
     commands) echo "platform library screen session" ;;
@@ -35,6 +38,7 @@ backend_of() {
     curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h | termcap.h | unctrl.h | \
       term_entry.h | panel.h | menu.h | form.h | tic.h) echo "platform/ncurses" ;;
     alsa/* | asoundlib.h) echo "platform/alsa" ;;
+    dlfcn.h) echo "platform" ;;
     *) echo "" ;;
   esac
 }

@@ -24,7 +24,7 @@ constexpr std::size_t kLargestJson = std::size_t{1} << 20;
 
 // The spreadsheet of the largest collection is some tens of KiB; a file of
 // more than 4 MiB is refused unread, and what its zip archive unpacks to is
-// measured before it is parsed (tools/sheet_cells.h).
+// measured before it is parsed (sheets/sheet_cells.h).
 constexpr std::size_t kLargestSheet = std::size_t{4} << 20;
 
 constexpr ImportFormat kFormats[] = {

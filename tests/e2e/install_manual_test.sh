@@ -22,6 +22,14 @@ zcat "$prefix/share/man/man1/tpk320.1.gz" >"$manual"
   fail "no share/bash-completion/completions/tpk320 in the prefix"
 [[ -s $prefix/share/zsh/site-functions/_tpk320 ]] || fail "no share/zsh/site-functions/_tpk320 in the prefix"
 [[ ! -e $prefix/share/lintian ]] || fail "lintian's overrides outside the system's prefix"
+# The spreadsheet module in the private library folder, where the installed
+# program finds it.
+modules=("$prefix"/lib*/marqueon/marqueon-sheets.so)
+[[ -f ${modules[0]} && ! -x ${modules[0]} ]] || fail "no module lib*/marqueon/marqueon-sheets.so: ${modules[*]}"
+catalogue A 5 "001Jaws"
+MARQUEON_DATA="$work/data" XDG_STATE_HOME="$work/state" "$prefix/bin/tpk320" --export xlsx A \
+  </dev/null >"$work/installed.xlsx" 2>"$work/err" || fail "the installed --export xlsx: $(cat "$work/err")"
+[[ $(head -c 2 "$work/installed.xlsx") == PK ]] || fail "the installed --export xlsx wrote no workbook"
 grep -qE '^\.TH TPK320 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' "$manual" ||
   fail "no date in the title line: $(head -1 "$manual")"
 

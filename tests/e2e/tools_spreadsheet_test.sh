@@ -2,7 +2,10 @@
 # The spreadsheet files of the real binary: --export xlsx refused on a
 # terminal (a binary file would garble it) with the line that says what to
 # do, written in full to a pipe or a file; that workbook imported back gives
-# the same collection, with the backup of the save that replaced it.
+# the same collection, with the backup of the save that replaced it. The
+# spreadsheet tools load their module from beside the program or from the
+# private library folder next to its bin folder: a copy of the program
+# without it refuses them in one line that names the file, and runs the rest.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin tools-spreadsheet "$1"
@@ -30,4 +33,23 @@ expected="tpk320: --export xlsx writes a binary file, not for the terminal; send
 grep -qF "2 unchanged" "$work/out" || fail "import said: $(cat "$work/out")"
 "$program" --export csv >"$work/after.csv"
 cmp -s "$work/before.csv" "$work/after.csv" || fail "the collection changed: $(diff "$work/before.csv" "$work/after.csv")"
+
+mkdir -p "$work/bare/bin"
+cp "$program" "$work/bare/bin/tpk320"
+bare="$work/bare/bin/tpk320"
+for tool in "--export xlsx" "--import xlsx $work/movies.xlsx --replace" "--import ods $work/movies.xlsx"; do
+  # shellcheck disable=SC2086
+  if "$bare" $tool </dev/null >"$work/out" 2>"$work/err"; then fail "$tool ran without its module"; fi
+  [[ ! -s $work/out ]] || fail "$tool without its module printed: $(cat "$work/out")"
+  [[ $(wc -l <"$work/err") == 1 ]] || fail "$tool without its module said: $(cat "$work/err")"
+  [[ $(cat "$work/err") == "tpk320: the spreadsheet module $work/bare/"*"/marqueon/marqueon-sheets.so cannot be loaded (cannot open shared object file: No such file or directory)" ]] ||
+    fail "$tool without its module said: $(cat "$work/err")"
+done
+"$bare" --export csv >"$work/bare.csv" || fail "--export csv needs the spreadsheet module"
+cmp -s "$work/before.csv" "$work/bare.csv" || fail "the import without its module changed the collection"
+# A file there that is no module is named with the loader's reason.
+echo "no module" >"$work/bare/bin/marqueon-sheets.so"
+if "$bare" --export xlsx </dev/null >"$work/out" 2>"$work/err"; then fail "a broken module was taken"; fi
+[[ $(cat "$work/err") == "tpk320: the spreadsheet module $work/bare/bin/marqueon-sheets.so cannot be loaded ("*")" ]] ||
+  fail "with a broken module: $(cat "$work/err")"
 echo "PASS"

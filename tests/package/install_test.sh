@@ -20,6 +20,18 @@ scratch_dpkg -i "$deb" >"$root/install.log" 2>&1 || fail "dpkg -i: $(cat "$root/
 
 [[ $("$root/usr/bin/tpk320" --version) == "tpk320 (Marqueon) 3.20" ]] ||
   fail "tpk320 --version: $("$root/usr/bin/tpk320" --version 2>&1)"
+# The spreadsheet tools load their module from the package's private library
+# folder: a workbook comes out of the installed program.
+modules=("$root"/usr/lib/marqueon/marqueon-sheets.so "$root"/usr/lib/*/marqueon/marqueon-sheets.so)
+module=$(ls "${modules[@]}" 2>/dev/null | head -1)
+[[ -n $module ]] || fail "no usr/lib/marqueon/marqueon-sheets.so in the package"
+mkdir -p "$root/data/A"
+printf ' 5 \r\n' >"$root/data/A/MTOT.MAX"
+printf ' 1 \r\n%-80s\r\n' "001Jaws" | tr ' ' '-' | sed '1s/-/ /g' >"$root/data/A/MOVIES.TPK"
+MARQUEON_DATA="$root/data" XDG_STATE_HOME="$root/state" "$root/usr/bin/tpk320" --export xlsx A \
+  </dev/null >"$root/movies.xlsx" 2>"$root/export.log" || fail "--export xlsx: $(cat "$root/export.log")"
+[[ $(head -c 2 "$root/movies.xlsx") == PK ]] || fail "--export xlsx wrote no workbook"
+rm -rf "$root/data" "$root/state" "$root/movies.xlsx"
 manual="$root/usr/share/man/man1/tpk320.1.gz"
 [[ $(zcat "$manual" | head -1) == '.TH TPK320 1 '* ]] || fail "no manual page at $manual"
 if command -v man >/dev/null; then

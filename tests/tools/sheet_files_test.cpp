@@ -30,7 +30,6 @@
 #include "tools/command_line.h"
 #include "tools/import_formats.h"
 #include "tools/movie_fields.h"
-#include "tools/sheet_cells.h"
 
 namespace marqueon {
 namespace {
@@ -43,6 +42,11 @@ using testing::writeBytes;
 using testing::zipOf;
 
 const std::filesystem::path kFixtures = MARQUEON_SHEET_FIXTURES;
+
+// "C7" for row 6, column 2 (of the six columns of an export).
+std::string cellName(int row, int column) {
+  return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+}
 
 class SheetFilesTest : public ::testing::Test {
  protected:

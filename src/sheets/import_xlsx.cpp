@@ -1,5 +1,5 @@
 // --import xlsx: the first sheet of an Office Open XML workbook, read by
-// liborcus, every cell as the text it shows (tools/sheet_cells.h).
+// liborcus, every cell as the text it shows (sheets/sheet_cells.h).
 //
 // liborcus's XLSX filter leaves out the texts that a workbook keeps in its
 // cells (t="inlineStr", as streaming writers store them) instead of in its
@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "sheets/sheet_cells.h"
+#include "sheets/sheet_factory.h"
 #include "tools/import_formats.h"
-#include "tools/sheet_cells.h"
-#include "tools/sheet_factory.h"
 
 namespace marqueon {
 
@@ -192,7 +192,7 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
 
 }  // namespace
 
-ImportTable readXlsxImport(std::string_view bytes, const ImportOptions&) {
+ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
   ImportTable refused;
   if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
     refused.problems.push_back(std::move(*problem));

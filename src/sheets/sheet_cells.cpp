@@ -1,4 +1,4 @@
-#include "tools/sheet_cells.h"
+#include "sheets/sheet_cells.h"
 
 #include <unzip.h>
 

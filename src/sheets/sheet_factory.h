@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sheet_cells.h"
+#include "sheets/sheet_cells.h"
 
 namespace marqueon {
 

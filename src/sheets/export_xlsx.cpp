@@ -15,8 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "library/movie_library.h"
-#include "tools/movie_fields.h"
+#include "tools/sheet_module.h"
 #include "tools/tool_support.h"
 
 namespace marqueon {
@@ -60,7 +59,7 @@ void check(lxw_error error) {
 
 }  // namespace
 
-void writeXlsx(const MovieLibrary& library, std::ostream& out) {
+std::string writeXlsxWorkbook(const SheetTable& table) {
   PrivateFolder folder;
   const std::string file = folder.path() + "/movies.xlsx";
   lxw_workbook_options options{};
@@ -74,29 +73,27 @@ void writeXlsx(const MovieLibrary& library, std::ostream& out) {
   format_set_num_format(heading, "@");
   format_set_bold(heading);
 
-  for (std::size_t c = 0; c < kFieldNames.size(); ++c) {
+  for (std::size_t c = 0; c < table.header.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);
-    const std::size_t width =
-        std::max(static_cast<std::size_t>(kFieldColumns[c].width), kFieldNames[c].size()) + 1;
-    worksheet_set_column(sheet, column, column, static_cast<double>(width), text);
-    worksheet_write_string(sheet, 0, column, std::string(kFieldNames[c]).c_str(), heading);
+    const double width = c < table.widths.size() ? table.widths[c] : 0;
+    worksheet_set_column(sheet, column, column, width, text);
+    worksheet_write_string(sheet, 0, column, table.header[c].c_str(), heading);
   }
   worksheet_freeze_panes(sheet, 1, 0);
-  for (int position = 1; position <= library.totalCount(); ++position) {
-    const MovieFields fields = exportedFields(library.at(position));
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const std::vector<std::string>& fields = table.rows[r];
     for (std::size_t c = 0; c < fields.size(); ++c) {
       if (fields[c].empty()) continue;  // a blank cell, formatted as Text by its column
-      worksheet_write_string(sheet, static_cast<lxw_row_t>(position), static_cast<lxw_col_t>(c),
+      worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
                              fields[c].c_str(), text);
     }
   }
   check(workbook_close(workbook));
 
   std::ifstream written(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(written)),
-                          std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   if (!written && !written.eof()) throw Refusal{"the workbook could not be read back"};
-  out << bytes;
+  return bytes;
 }
 
 }  // namespace marqueon

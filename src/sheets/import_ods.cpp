@@ -1,5 +1,5 @@
 // --import ods: the first sheet of an OpenDocument spreadsheet, every cell as
-// the text it shows (tools/sheet_cells.h).
+// the text it shows (sheets/sheet_cells.h).
 //
 // liborcus's ODS filter gives the text cells, numbers, dates and formulas,
 // but it leaves out time, truth-value, percentage and currency cells as if
@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "sheets/sheet_cells.h"
+#include "sheets/sheet_factory.h"
 #include "tools/import_formats.h"
-#include "tools/sheet_cells.h"
-#include "tools/sheet_factory.h"
 
 namespace marqueon {
 
@@ -307,7 +307,7 @@ void readTypedCells(std::string_view bytes, SheetGrid& grid) {
 
 }  // namespace
 
-ImportTable readOdsImport(std::string_view bytes, const ImportOptions&) {
+ImportTable readOdsSheet(std::string_view bytes, const ImportOptions&) {
   ImportTable refused;
   if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
     refused.problems.push_back(std::move(*problem));

@@ -1,4 +1,4 @@
-#include "tools/sheet_factory.h"
+#include "sheets/sheet_factory.h"
 
 #include <map>
 #include <stdexcept>

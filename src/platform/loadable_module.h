@@ -1,0 +1,29 @@
+// Code that only some runs need, kept in a shared object of its own and
+// loaded when such a run asks for it, so that the other runs never map it
+// (or the libraries it brings).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace marqueon {
+
+// The folder of the running program's own file, from /proc/self/exe (never
+// from the command line, the environment or the working folder); empty when
+// the system does not tell it.
+std::filesystem::path programFolder();
+
+// What loading a module's entry gave: its address, or nullptr and the
+// loader's reason.
+struct ModuleEntry {
+  const void* address = nullptr;
+  std::string problem;
+};
+
+// Loads the shared object at `file` with every symbol bound at once and none
+// of them shared with other objects, and looks up its symbol `entry`. The
+// module stays loaded until the process ends (the libraries it brings keep
+// state of their own), so loading it again is cheap.
+ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry);
+
+}  // namespace marqueon
