@@ -68,10 +68,9 @@ uninstall:
 	  $(DESTDIR)$(PREFIX)/share/lintian/overrides/marqueon \
 	  $(DESTDIR)$(PREFIX)/share/doc/marqueon/copyright \
 	  $(DESTDIR)$(PREFIX)/share/doc/marqueon/changelog.gz
-	rm -f $(DESTDIR)$(PREFIX)/lib/marqueon/marqueon-sheets.so \
-	  $(DESTDIR)$(PREFIX)/lib/*/marqueon/marqueon-sheets.so
+	rm -f $(DESTDIR)$(PREFIX)/lib/*/marqueon/marqueon-sheets.so
 	rmdir $(DESTDIR)$(PREFIX)/share/doc/marqueon 2>/dev/null || true
-	rmdir $(DESTDIR)$(PREFIX)/lib/marqueon $(DESTDIR)$(PREFIX)/lib/*/marqueon 2>/dev/null || true
+	rmdir $(DESTDIR)$(PREFIX)/lib/*/marqueon 2>/dev/null || true
 
 # A Debian package of the release build: build/package/marqueon_VERSION_ARCH.deb,
 # its maintainer from DEBFULLNAME and DEBEMAIL.

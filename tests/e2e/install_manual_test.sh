@@ -24,8 +24,8 @@ zcat "$prefix/share/man/man1/tpk320.1.gz" >"$manual"
 [[ ! -e $prefix/share/lintian ]] || fail "lintian's overrides outside the system's prefix"
 # The spreadsheet module in the private library folder, where the installed
 # program finds it.
-modules=("$prefix"/lib*/marqueon/marqueon-sheets.so)
-[[ -f ${modules[0]} && ! -x ${modules[0]} ]] || fail "no module lib*/marqueon/marqueon-sheets.so: ${modules[*]}"
+modules=("$prefix"/lib/*/marqueon/marqueon-sheets.so)
+[[ -f ${modules[0]} && ! -x ${modules[0]} ]] || fail "no module lib/ARCH/marqueon/marqueon-sheets.so: ${modules[*]}"
 catalogue A 5 "001Jaws"
 MARQUEON_DATA="$work/data" XDG_STATE_HOME="$work/state" "$prefix/bin/tpk320" --export xlsx A \
   </dev/null >"$work/installed.xlsx" 2>"$work/err" || fail "the installed --export xlsx: $(cat "$work/err")"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package of the build under test: cpack makes a .deb that holds
-# the program in usr/bin, its manual page in usr/share/man/man1, its
+# the program in usr/bin, its spreadsheet module in usr/lib/ARCH/marqueon, its manual page in usr/share/man/man1, its
 # completion for bash and zsh, its copyright, changelog and lintian
 # overrides, and nothing else. And the package step of the Makefile, run by a user who is
 # not root and has no sudo, installs nothing: it names the missing packages
@@ -17,7 +17,10 @@ debs=("$work"/package/*.deb)
 [[ ${#debs[@]} == 1 && -s ${debs[0]} ]] || fail "no .deb made: $(ls "$work/package")"
 [[ $(basename "${debs[0]}") == marqueon_3.20.0_*.deb ]] || fail "package named $(basename "${debs[0]}")"
 dpkg-deb -c "${debs[0]}" | awk '{print $6}' | grep -v '/$' | sort >"$work/contents"
-printf '%s\n' ./usr/bin/tpk320 ./usr/share/bash-completion/completions/tpk320 \
+module_dir=$(sed -n 's/^MARQUEON_SHEET_MODULE_DIR:INTERNAL=//p' "$build/CMakeCache.txt")
+[[ $module_dir == lib/*/marqueon ]] || fail "the module's folder in the cache: '$module_dir'"
+printf '%s\n' ./usr/bin/tpk320 "./usr/$module_dir/marqueon-sheets.so" \
+  ./usr/share/bash-completion/completions/tpk320 \
   ./usr/share/doc/marqueon/changelog.gz ./usr/share/doc/marqueon/copyright \
   ./usr/share/lintian/overrides/marqueon ./usr/share/man/man1/tpk320.1.gz \
   ./usr/share/zsh/vendor-completions/_tpk320 >"$work/expected"
@@ -25,6 +28,9 @@ diff "$work/expected" "$work/contents" >/dev/null || fail "the package holds: $(
 dpkg-deb -f "${debs[0]}" Package Depends >"$work/fields"
 grep -q '^Package: marqueon$' "$work/fields" || fail "fields: $(cat "$work/fields")"
 grep -q 'libncurses\|libtinfo' "$work/fields" || fail "no ncurses in Depends: $(cat "$work/fields")"
+# The spreadsheet module's libraries, though tpk320 itself does not link them.
+grep -q 'liborcus' "$work/fields" || fail "no liborcus in Depends: $(cat "$work/fields")"
+grep -q 'libxlsxwriter' "$work/fields" || fail "no libxlsxwriter in Depends: $(cat "$work/fields")"
 
 # A user without root and without sudo: a PATH with the tools the step uses,
 # an id that says 1000, and no sudo.

@@ -22,9 +22,8 @@ scratch_dpkg -i "$deb" >"$root/install.log" 2>&1 || fail "dpkg -i: $(cat "$root/
   fail "tpk320 --version: $("$root/usr/bin/tpk320" --version 2>&1)"
 # The spreadsheet tools load their module from the package's private library
 # folder: a workbook comes out of the installed program.
-modules=("$root"/usr/lib/marqueon/marqueon-sheets.so "$root"/usr/lib/*/marqueon/marqueon-sheets.so)
-module=$(ls "${modules[@]}" 2>/dev/null | head -1)
-[[ -n $module ]] || fail "no usr/lib/marqueon/marqueon-sheets.so in the package"
+modules=("$root"/usr/lib/*/marqueon/marqueon-sheets.so)
+[[ -f ${modules[0]} ]] || fail "no usr/lib/ARCH/marqueon/marqueon-sheets.so in the package"
 mkdir -p "$root/data/A"
 printf ' 5 \r\n' >"$root/data/A/MTOT.MAX"
 printf ' 1 \r\n%-80s\r\n' "001Jaws" | tr ' ' '-' | sed '1s/-/ /g' >"$root/data/A/MOVIES.TPK"

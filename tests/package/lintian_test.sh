@@ -2,7 +2,7 @@
 # The package that `make package` makes passes Debian's checks: lintian
 # (-I -E --pedantic) reports nothing at all, and hardening-check
 # finds PIE, the stack protector, fortified functions, read-only relocations
-# and immediate binding in the binary. Its control fields name the command
+# and immediate binding in the binary and its spreadsheet module. Its control fields name the command
 # and the maintainer of DEBFULLNAME and DEBEMAIL; its changelog is of the
 # package's version; its copyright file states the licence of packaging/.
 # Both checkers come with the package step; only where it cannot install
@@ -34,6 +34,15 @@ hardening-check --nocfprotection "$work/root/usr/bin/tpk320" >"$work/hardening" 
 for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
   "Read-only relocations" "Immediate binding"; do
   grep -q "^ $feature: yes" "$work/hardening" || fail "hardening-check: $(cat "$work/hardening")"
+done
+
+# The spreadsheet module the tools load is built with the same flags.
+module=$(find "$work/root/usr/lib" -name marqueon-sheets.so | head -1)
+[[ -n $module ]] || fail "no marqueon-sheets.so in the package"
+hardening-check --nocfprotection "$module" >"$work/module" 2>&1 ||
+  fail "hardening-check of the module: $(cat "$work/module")"
+for feature in "Stack protected" "Fortify Source functions" "Read-only relocations" "Immediate binding"; do
+  grep -q "^ $feature: yes" "$work/module" || fail "hardening-check of the module: $(cat "$work/module")"
 done
 
 [[ $(dpkg-deb -f "$deb" Maintainer) == "Marqueon Test <test@marqueon.example>" ]] ||
