@@ -308,30 +308,7 @@ void readTypedCells(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readOdsSheet(std::string_view bytes, const ImportOptions&) {
-  ImportTable refused;
-  if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
-    refused.problems.push_back(std::move(*problem));
-    return refused;
-  }
-  SheetFactory factory;
-  SheetGrid grid;
-  try {
-    // Even the test of what the archive holds parses its XML, and may throw.
-    if (!orcus::orcus_ods::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  bytes.size())) {
-      refused.problems.push_back("is a zip archive but no OpenDocument spreadsheet");
-      return refused;
-    }
-    orcus::orcus_ods filter(&factory);
-    filter.read_stream(bytes);
-    grid = factory.takeGrid();
-    readTypedCells(bytes, grid);
-  } catch (const std::exception& error) {
-    refused.problems.push_back("cannot be read as an OpenDocument spreadsheet (" +
-                               libraryReason(error) + ")");
-    return refused;
-  }
-  return importTableOf(grid);
+  return readWorkbook<orcus::orcus_ods>(bytes, "an OpenDocument spreadsheet", readTypedCells);
 }
 
 }  // namespace marqueon

@@ -193,29 +193,7 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
-  ImportTable refused;
-  if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
-    refused.problems.push_back(std::move(*problem));
-    return refused;
-  }
-  SheetFactory factory;
-  SheetGrid grid;
-  try {
-    // Even the test of what the archive holds parses its XML, and may throw.
-    if (!orcus::orcus_xlsx::detect(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                   bytes.size())) {
-      refused.problems.push_back("is a zip archive but no XLSX workbook");
-      return refused;
-    }
-    orcus::orcus_xlsx filter(&factory);
-    filter.read_stream(bytes);
-    grid = factory.takeGrid();
-    readInlineTexts(bytes, grid);
-  } catch (const std::exception& error) {
-    refused.problems.push_back("cannot be read as an XLSX workbook (" + libraryReason(error) + ")");
-    return refused;
-  }
-  return importTableOf(grid);
+  return readWorkbook<orcus::orcus_xlsx>(bytes, "an XLSX workbook", readInlineTexts);
 }
 
 }  // namespace marqueon

@@ -9,12 +9,15 @@
 #include <orcus/spreadsheet/styles.hpp>
 #include <orcus/string_pool.hpp>
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sheets/sheet_cells.h"
+#include "tools/import_formats.h"
 
 namespace marqueon {
 
@@ -51,5 +54,35 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
   orcus::spreadsheet::import_styles importStyles_;
   std::vector<std::unique_ptr<Sheet>> sheets_;
 };
+
+// A workbook read the way every spreadsheet format is: its archive measured
+// first, then the first sheet through the liborcus filter `Filter` into a
+// grid, with the cells that filter loses read again by `reread(bytes, grid)`.
+// `kind` names the format in a refusal ("an XLSX workbook").
+template <class Filter, class Reread>
+ImportTable readWorkbook(std::string_view bytes, const std::string& kind, Reread reread) {
+  ImportTable refused;
+  if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
+    refused.problems.push_back(std::move(*problem));
+    return refused;
+  }
+  SheetFactory factory;
+  SheetGrid grid;
+  try {
+    // Even the test of what the archive holds parses its XML, and may throw.
+    if (!Filter::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
+      refused.problems.push_back("is a zip archive but no " + kind.substr(kind.find(' ') + 1));
+      return refused;
+    }
+    Filter filter(&factory);
+    filter.read_stream(bytes);
+    grid = factory.takeGrid();
+    reread(bytes, grid);
+  } catch (const std::exception& error) {
+    refused.problems.push_back("cannot be read as " + kind + " (" + libraryReason(error) + ")");
+    return refused;
+  }
+  return importTableOf(grid);
+}
 
 }  // namespace marqueon
