@@ -225,9 +225,11 @@ void expectMenu(const std::string& bytes, const char* when) {
   }
 }
 
-// The peak memory of `binary --version`, which loads the same code and
-// libraries and ends at once.
-long versionPeakKiB(const std::string& binary) {
+// Runs `binary --version`, which loads the same code and libraries and ends
+// at once. (Its resident size is not taken from the rusage of the ended run:
+// a child's maximum counts the pages of the process that started it, here
+// the bench's own.)
+void runVersion(const std::string& binary) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -237,10 +239,8 @@ long versionPeakKiB(const std::string& binary) {
   const int failed = ::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + binary);
-  rusage usage{};
   int status = 0;
-  ::wait4(pid, &status, 0, &usage);
-  return usage.ru_maxrss;
+  ::waitpid(pid, &status, 0);
 }
 
 struct Shown {
@@ -268,7 +268,7 @@ double versionSeconds(const std::string& binary) {
   std::vector<double> times;
   for (int run = 0; run < kStartUpRuns; ++run) {
     const auto start = Clock::now();
-    versionPeakKiB(binary);
+    runVersion(binary);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   return median(times);
@@ -352,7 +352,7 @@ TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
                            static_cast<double>(turns.size());
     result.pageTurns = static_cast<int>(turns.size());
     figures->peakAfterListKiB = program.peakKiB();
-    figures->maxRssAtEndKiB = program.finish("5", &result.quitOutput).ru_maxrss;
+    program.finish("5", &result.quitOutput);
   } else {
     expectMenu(program.press("Q"), "after the first page");
     program.finish("5", &result.quitOutput);
@@ -393,7 +393,6 @@ ProgramFigures measureProgram(const std::string& binary) {
     figures.peakEmptyKiB = program.peakKiB();
     program.finish("5");
   }
-  figures.versionPeakKiB = versionPeakKiB(binary);
 
   BenchFolder full;
   figures.startUpSeconds = startUpSeconds(binary, full.root());

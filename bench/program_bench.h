@@ -41,9 +41,7 @@ struct ProgramFigures {
   // Peak resident memory in KiB.
   long peakAtMenuKiB = 0;     // 999 movies, at the main menu
   long peakAfterListKiB = 0;  // after every page of the list on the screen
-  long maxRssAtEndKiB = 0;    // getrusage of the ended run
   long peakEmptyKiB = 0;      // no movies, at the main menu
-  long versionPeakKiB = 0;    // tpk320 --version
   // Wall time from starting the program to the main menu's text arriving on
   // the terminal, 999 movies (median of several runs); and the same for
   // `tpk320 --version` to end, which loads the same code and libraries.

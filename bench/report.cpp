@@ -372,14 +372,12 @@ void programRows(const ProgramFigures& p) {
               100 * p.idleCpuSeconds / p.idleWallSeconds, p.idleBytes)},
       p.idleCpuSeconds == 0 ? "0 µs: met" : "0 µs: missed");
   const double memoryLimitKiB = 8 * 1024;
-  print(
-      {"peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
-       "limit: 8 MiB = 8192 KiB", static_cast<double>(p.peakAtMenuKiB) / memoryLimitKiB, 1.0,
-       format("no movies: %ld KiB; tpk320 --version: %ld KiB", p.peakEmptyKiB, p.versionPeakKiB)});
+  print({"peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
+         "limit: 8 MiB = 8192 KiB", static_cast<double>(p.peakAtMenuKiB) / memoryLimitKiB, 1.0,
+         format("no movies: %ld KiB", p.peakEmptyKiB)});
   print({"peak memory (VmHWM), after listing all 999 on the screen",
          format("%ld KiB", p.peakAfterListKiB), "limit: 8 MiB = 8192 KiB",
-         static_cast<double>(p.peakAfterListKiB) / memoryLimitKiB, 1.0,
-         format("max RSS at exit (getrusage): %ld KiB", p.maxRssAtEndKiB)});
+         static_cast<double>(p.peakAfterListKiB) / memoryLimitKiB, 1.0, ""});
   print({"start-up to the main menu on the terminal, 999 records", duration(p.startUpSeconds),
          "floor: tpk320 --version, start to end, " + duration(p.versionSeconds),
          quotient(p.startUpSeconds, p.versionSeconds), std::nullopt,
