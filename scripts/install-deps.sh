@@ -7,12 +7,12 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
+# The spreadsheet files of --export xlsx and --import xlsx/ods.
+packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
 # and poppler-utils to read its printout back as text.
-# The spreadsheet files of --export xlsx and --import xlsx/ods.
-packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
