@@ -193,7 +193,8 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_xlsx>(bytes, "an XLSX workbook", readInlineTexts);
+  return readWorkbook<orcus::orcus_xlsx>(bytes, "is a zip archive but no XLSX workbook",
+                                         "cannot be read as an XLSX workbook", readInlineTexts);
 }
 
 }  // namespace marqueon

@@ -58,9 +58,12 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
 // A workbook read the way every spreadsheet format is: its archive measured
 // first, then the first sheet through the liborcus filter `Filter` into a
 // grid, with the cells that filter loses read again by `reread(bytes, grid)`.
-// `kind` names the format in a refusal ("an XLSX workbook").
+// `notThis` refuses an archive of another kind ("is a zip archive but no XLSX
+// workbook"), `unreadable` one the filter fails on ("cannot be read as an
+// XLSX workbook"), followed by the library's reason.
 template <class Filter, class Reread>
-ImportTable readWorkbook(std::string_view bytes, const std::string& kind, Reread reread) {
+ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
+                         std::string_view unreadable, Reread reread) {
   ImportTable refused;
   if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
     refused.problems.push_back(std::move(*problem));
@@ -71,7 +74,7 @@ ImportTable readWorkbook(std::string_view bytes, const std::string& kind, Reread
   try {
     // Even the test of what the archive holds parses its XML, and may throw.
     if (!Filter::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-      refused.problems.push_back("is a zip archive but no " + kind.substr(kind.find(' ') + 1));
+      refused.problems.emplace_back(notThis);
       return refused;
     }
     Filter filter(&factory);
@@ -79,7 +82,7 @@ ImportTable readWorkbook(std::string_view bytes, const std::string& kind, Reread
     grid = factory.takeGrid();
     reread(bytes, grid);
   } catch (const std::exception& error) {
-    refused.problems.push_back("cannot be read as " + kind + " (" + libraryReason(error) + ")");
+    refused.problems.push_back(std::string(unreadable) + " (" + libraryReason(error) + ")");
     return refused;
   }
   return importTableOf(grid);

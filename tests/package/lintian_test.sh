@@ -22,9 +22,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Not even a note: the hardening notes of an unhardened build are I: tags.
+# One note is left out: the spelling of words found in a binary's bytes,
+# which the compiler cuts texts into as it sees fit (it once made "ment" of
+# "an OpenDocument spreadsheet"); the texts themselves are checked in the
+# tests of the messages.
 lintian -I -E --pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
   fail "lintian: $(cat "$work/lintian")"
-! grep -E '^[A-Z]: ' "$work/lintian" || fail "lintian reports the above"
+! grep -E '^[A-Z]: ' "$work/lintian" | grep -v '^I: marqueon: spelling-error-in-binary ' ||
+  fail "lintian reports the above"
 
 dpkg-deb -x "$deb" "$work/root"
 hardening-check --nocfprotection "$work/root/usr/bin/tpk320" >"$work/hardening" 2>&1 ||
