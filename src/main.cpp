@@ -22,6 +22,7 @@
 #include "library/library_files.h"
 #include "platform/backed_up_drives.h"
 #include "platform/collection_backups.h"
+#include "platform/descriptor_output.h"
 #include "platform/folder_drives.h"
 #include "platform/history_log.h"
 #include "platform/outside_text.h"
@@ -51,15 +52,19 @@ marqueon::CollectionBackups makeBackups(const marqueon::Settings& settings) {
 // script must not take a cut-off export for a good one. Where the tool's work
 // is on the drive all the same (`written`), the line says so, so that a
 // script does not run an import twice.
-int flushedOutput(int code, const std::string& written = {}) {
+int flushedOutput(std::ostream& out, int error, int code, const std::string& written = {}) {
   errno = 0;
-  std::cout.flush();
-  if (std::cout) return code;
-  const int error = errno;
+  out.flush();
+  if (out) return code;
+  if (error == 0) error = errno;
   std::cerr << "tpk320: standard output could not be written"
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
             << (written.empty() ? std::string() : "; " + written + " all the same") << '\n';
   return marqueon::kToolRefused;
+}
+
+int flushedOutput(int code) {
+  return flushedOutput(std::cout, 0, code);
 }
 
 // What the saves of the run could not do or found never stopped them; it is
@@ -117,13 +122,17 @@ int runTool(const marqueon::ToolRequest& request) {
     if (lock.state != DriveLock::State::busy) return std::nullopt;
     return DriveInUse(drive, folders.folderOf(drive).string(), lock.holder).what();
   };
-  ToolMachine machine{drives, backups, holdDrive, std::cin, std::cout, std::cerr};
+  // The tool's output keeps the reason of a write that fails part-way.
+  DescriptorOutput outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  ToolMachine machine{drives, backups, holdDrive, std::cin, out, std::cerr};
   machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
   machine.history = &historyLog;
   machine.now = wallClock;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   const int code = marqueon::runTool(request, machine);
-  return flushedOutput(code, machine.written);
+  out.flush();
+  return flushedOutput(out, outBuffer.error(), code, machine.written);
 }
 
 int runOnTheTerminal(const std::string& tail) {

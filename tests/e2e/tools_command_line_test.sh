@@ -36,7 +36,7 @@ printf '%s\r\n' "$header" "007,Jaws,PG,2:04,Horror," "042,\"Alien, the\",,,," >"
 cmp -s "$work/out" "$work/expected.csv" || fail "export: $(od -c "$work/out" | head)"
 cp "$work/out" "$work/a.csv"
 # An output that cannot be written (a full disk) is a failure, never a quiet 0.
-for words in "--export csv" "--export json" "--find alien" "-V"; do
+for words in "--export csv" "--export json" "--export html" "--find alien" "-V"; do
   set +e
   # shellcheck disable=SC2086  # the words are split on purpose
   "$program" $words </dev/null >/dev/full 2>"$work/err"
