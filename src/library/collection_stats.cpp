@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "library/movie_duplicates.h"
 #include "library/movie_fields.h"
 #include "platform/code_page_437.h"
 
@@ -55,44 +56,21 @@ class GroupCounter {
 
 // The groups of more than one movie, named by the key field of the first and
 // listing the other field of each.
-// The movies that share a key. A hash map keeps the count linear in the
-// movies, and a key's list is made only when a second movie has it; the
-// groups are sorted by their keys, in the order --check lists them.
-class DuplicateFinder {
- public:
-  explicit DuplicateFinder(std::size_t movies) { first_.reserve(movies); }
-
-  void add(std::string key, int position) {
-    auto [entry, fresh] = first_.try_emplace(std::move(key), position);
-    if (fresh) return;
-    if (entry->second > 0) {
-      groups_.push_back({entry->first, {entry->second}});
-      entry->second = -static_cast<int>(groups_.size());  // now a group's number
+std::vector<Duplicate> named(const MovieLibrary& library,
+                             const std::vector<std::vector<int>>& groups, std::size_t keyField,
+                             std::size_t otherField) {
+  std::vector<Duplicate> duplicates;
+  for (const std::vector<int>& positions : groups) {
+    Duplicate duplicate;
+    duplicate.key = cp437ToUtf8(trimmedEnd(storedField(library.at(positions[0]), keyField)));
+    for (int position : positions) {
+      duplicate.movies.push_back(
+          {position, cp437ToUtf8(trimmedEnd(storedField(library.at(position), otherField)))});
     }
-    groups_[static_cast<std::size_t>(-entry->second - 1)].second.push_back(position);
+    duplicates.push_back(std::move(duplicate));
   }
-
-  // Named by the key field of the first movie of each, listing the other field of each.
-  std::vector<Duplicate> duplicates(const MovieLibrary& library, std::size_t keyField,
-                                    std::size_t otherField) && {
-    std::sort(groups_.begin(), groups_.end());
-    std::vector<Duplicate> duplicates;
-    for (const auto& [key, positions] : groups_) {
-      Duplicate duplicate;
-      for (int position : positions) {
-        const auto fields = storedFields(library.at(position));
-        if (duplicate.movies.empty()) duplicate.key = cp437ToUtf8(trimmedEnd(fields[keyField]));
-        duplicate.movies.push_back({position, cp437ToUtf8(trimmedEnd(fields[otherField]))});
-      }
-      duplicates.push_back(std::move(duplicate));
-    }
-    return duplicates;
-  }
-
- private:
-  std::unordered_map<std::string, int> first_;  // the first movie's position, or -(group + 1)
-  std::vector<std::pair<std::string, std::vector<int>>> groups_;
-};
+  return duplicates;
+}
 
 }  // namespace
 
@@ -137,13 +115,10 @@ CollectionStats computeStats(const MovieLibrary& library) {
   GroupCounter ratings;
   std::unordered_set<std::string> borrowers;
   std::vector<bool> tapeUsed(1000, false);
-  DuplicateFinder tapes(static_cast<std::size_t>(library.totalCount()));
-  DuplicateFinder titles(static_cast<std::size_t>(library.totalCount()));
 
   for (int position = 1; position <= library.totalCount(); ++position) {
     const MovieRecord& record = library.at(position);
     const std::string_view tape = storedField(record, 0);
-    const std::string_view title = storedField(record, 1);
     const std::string_view runTime = storedField(record, 3);
     const std::string_view loan = storedField(record, 5);
 
@@ -171,13 +146,6 @@ CollectionStats computeStats(const MovieLibrary& library) {
     } else {
       ++stats.tapeNumbersOther;
     }
-
-    // The keys of --check: the tape number as stored, the title folded
-    // without its trailing blanks.
-    if (!trimmed(tape).empty()) tapes.add(std::string(tape), position);
-    std::string titleKey = folded(title);
-    titleKey.erase(titleKey.find_last_not_of(' ') + 1);
-    if (!titleKey.empty()) titles.add(std::move(titleKey), position);
   }
 
   stats.categories = std::move(categories).sorted();
@@ -199,8 +167,9 @@ CollectionStats computeStats(const MovieLibrary& library) {
     ++stats.tapeNumbersFree;
   }
 
-  stats.duplicateTapeNumbers = std::move(tapes).duplicates(library, 0, 1);
-  stats.duplicateTitles = std::move(titles).duplicates(library, 1, 0);
+  const DuplicateMovies duplicates = findDuplicates(library);
+  stats.duplicateTapeNumbers = named(library, duplicates.tapeNumbers, 0, 1);
+  stats.duplicateTitles = named(library, duplicates.titles, 1, 0);
   return stats;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/movie_duplicates.h"
 #include "library/movie_library.h"
 #include "platform/code_page_437.h"
 #include "platform/outside_text.h"
@@ -169,33 +170,30 @@ std::string movieName(const MovieRecord& record) {
 // changes: the duplicates the import makes.
 std::vector<std::string> createdDuplicates(const MovieLibrary& before, const MovieLibrary& result,
                                            const std::vector<bool>& touched) {
+  const DuplicateMovies duplicates = findDuplicates(result);
   std::vector<std::string> lines;
   for (bool byTitle : {false, true}) {
+    const auto keyOf = [byTitle](const MovieRecord& record) {
+      return byTitle ? titleKey(record) : tapeKey(record);
+    };
+    const std::vector<std::vector<int>>& groups =
+        byTitle ? duplicates.titles : duplicates.tapeNumbers;
+    // How many movies of the old list held each key that the new one holds twice.
     std::unordered_map<std::string, std::size_t> held;
+    for (const std::vector<int>& positions : groups) held[keyOf(result.at(positions[0]))] = 0;
     for (int position = 1; position <= before.totalCount(); ++position) {
-      ++held[byTitle ? titleKey(before.at(position)) : tapeKey(before.at(position))];
+      if (const auto found = held.find(keyOf(before.at(position))); found != held.end()) {
+        ++found->second;
+      }
     }
-    std::unordered_map<std::string, std::vector<int>> groups;
-    for (int position = 1; position <= result.totalCount(); ++position) {
-      const MovieRecord& record = result.at(position);
-      std::string key = byTitle ? titleKey(record) : tapeKey(record);
-      if (key.find_first_not_of(' ') == std::string::npos) continue;
-      groups[key].push_back(position);
-    }
-    std::vector<std::pair<std::string, std::vector<int>>> found;
-    for (auto& [key, positions] : groups) {
+    for (const std::vector<int>& positions : groups) {
       const bool anyTouched = std::any_of(positions.begin(), positions.end(), [&](int position) {
         return touched[static_cast<std::size_t>(position)];
       });
-      const auto was = held.find(key);
-      const bool grew = was == held.end() || positions.size() > was->second;
-      if (positions.size() > 1 && anyTouched && grew) found.emplace_back(key, positions);
-    }
-    std::sort(found.begin(), found.end());
-    for (const auto& [key, positions] : found) {
       const MovieRecord& first = result.at(positions[0]);
+      if (!anyTouched || positions.size() <= held[keyOf(first)]) continue;
       std::string line =
-          byTitle ? "duplicate title \"" + cp437ToUtf8(storedFields(first)[1]) + "\": movies "
+          byTitle ? "duplicate title \"" + cp437ToUtf8(storedField(first, 1)) + "\": movies "
                   : "duplicate tape number " + cp437ToUtf8(tapeKey(first)) + ": movies ";
       for (std::size_t k = 0; k < positions.size(); ++k) {
         if (k == kDuplicatesShown && positions.size() > kDuplicatesShown + 1) {
@@ -203,8 +201,8 @@ std::vector<std::string> createdDuplicates(const MovieLibrary& before, const Mov
           break;
         }
         if (k > 0) line += ", ";
-        const auto fields = storedFields(result.at(positions[k]));
-        line += std::to_string(positions[k]) + " (" + cp437ToUtf8(fields[byTitle ? 0 : 1]) + ")";
+        line += std::to_string(positions[k]) + " (" +
+                cp437ToUtf8(storedField(result.at(positions[k]), byTitle ? 0 : 1)) + ")";
       }
       lines.push_back(line);
     }
