@@ -7,7 +7,7 @@
 
 #include "library/library_files.h"
 #include "library/movie_record.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 
 namespace marqueon::bench {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench_folder.h"
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
 

@@ -31,7 +31,7 @@
 #include "bench_folder.h"
 #include "median.h"
 #include "platform/code_page_437.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "platform/ncurses/terminfo.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_capabilities.h"

@@ -8,6 +8,9 @@
 # the tools load, on tools; nothing includes it). The headers of the curses
 # and sound libraries are included in their backend's folder alone, and the
 # loader of modules (dlfcn.h) in platform alone.
+# platform itself is in rooms by device on the interfaces at its top:
+# platform/files (the drives' files) and platform/printer, each on platform;
+# library and tools use the files, main.cpp alone the printer.
 # Usage: layers_test.sh SRC_FOLDER
 set -euo pipefail
 src=${1:?usage: layers_test.sh SRC_FOLDER}
@@ -16,17 +19,19 @@ src=${1:?usage: layers_test.sh SRC_FOLDER}
 below() {
   case $1 in
     platform) echo "" ;;
+    platform/files) echo "platform" ;;
+    platform/printer) echo "platform" ;;
     platform/terminal) echo "platform" ;;
     platform/ncurses) echo "platform platform/terminal" ;;
     platform/alsa) echo "platform platform/terminal" ;;
-    library) echo "platform" ;;
-    tools) echo "platform library" ;;
+    library) echo "platform platform/files" ;;
+    tools) echo "platform platform/files library" ;;
     sheets) echo "platform library tools" ;;
     screen) echo "platform library" ;;
     session) echo "platform library screen" ;;
     commands) echo "platform library screen session" ;;
     app) echo "platform library screen session commands" ;;
-    .) echo "platform platform/terminal library tools screen session commands app" ;;
+    .) echo "platform platform/files platform/printer platform/terminal library tools screen session commands app" ;;
     *) echo "?" ;;
   esac
 }

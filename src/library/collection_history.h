@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "library/collection_changes.h"
-#include "platform/backed_up_drives.h"
-#include "platform/history_log.h"
+#include "platform/files/backed_up_drives.h"
+#include "platform/files/history_log.h"
 
 namespace marqueon {
 

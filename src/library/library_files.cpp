@@ -8,7 +8,7 @@
 
 #include "library/number_text.h"
 #include "library/text_reader.h"
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 
 namespace marqueon {
 

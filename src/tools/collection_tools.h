@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 #include "platform/drives.h"
-#include "platform/history_log.h"
+#include "platform/files/history_log.h"
 #include "tools/command_line.h"
 
 namespace marqueon {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "platform/key_texts.h"
 #include "session/save_library.h"
 #include "support/app_harness.h"

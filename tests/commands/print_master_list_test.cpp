@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printer_command.h"
+#include "platform/printer/printer_command.h"
 #include "support/headless.h"
 #include "support/listing_scenario.h"
 

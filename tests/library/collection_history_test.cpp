@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/library_files.h"
-#include "platform/history_log.h"
+#include "platform/files/history_log.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/movie_record.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "support/fault_drives.h"
 #include "support/scenario.h"
 

@@ -20,7 +20,7 @@
 #include "library/movie_record.h"
 #include "library/number_text.h"
 #include "platform/code_page_437.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "platform/platform.h"
 #include "platform/runtime_error.h"
 #include "session/title_screen.h"

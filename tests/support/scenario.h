@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "platform/platform.h"
 #include "support/headless.h"
 #include "support/library_records.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "library/collection_history.h"
-#include "platform/backed_up_drives.h"
-#include "platform/history_log.h"
+#include "platform/files/backed_up_drives.h"
+#include "platform/files/history_log.h"
 #include "support/app_harness.h"
 #include "support/fault_drives.h"
 #include "support/movie_entry.h"

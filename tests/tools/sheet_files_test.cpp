@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "library/library_files.h"
-#include "platform/backed_up_drives.h"
-#include "platform/collection_backups.h"
-#include "platform/folder_drives.h"
+#include "platform/files/backed_up_drives.h"
+#include "platform/files/collection_backups.h"
+#include "platform/files/folder_drives.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
 #include "support/zip_archive.h"

@@ -1,4 +1,4 @@
-#include "platform/printer_path.h"
+#include "platform/printer/printer_path.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>

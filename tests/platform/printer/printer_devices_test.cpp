@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/printer_command.h"
-#include "platform/printer_devices.h"
-#include "platform/printer_path.h"
+#include "platform/printer/printer_command.h"
+#include "platform/printer/printer_devices.h"
+#include "platform/printer/printer_path.h"
 #include "platform/runtime_error.h"
 #include "support/scenario.h"
 

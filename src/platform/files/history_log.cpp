@@ -1,4 +1,4 @@
-#include "platform/history_log.h"
+#include "platform/files/history_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
-#include "platform/state_files.h"
+#include "platform/files/state_files.h"
 
 namespace marqueon {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backed_up_drives.h"
-#include "platform/collection_backups.h"
-#include "platform/folder_drives.h"
+#include "platform/files/backed_up_drives.h"
+#include "platform/files/collection_backups.h"
+#include "platform/files/folder_drives.h"
 #include "support/fault_drives.h"
 #include "support/scenario.h"
 

@@ -1,4 +1,4 @@
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backed_up_drives.h"
+#include "platform/files/backed_up_drives.h"
 #include "platform/file_descriptor.h"
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 #include "support/scenario.h"
 
 namespace marqueon {

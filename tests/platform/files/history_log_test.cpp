@@ -1,4 +1,4 @@
-#include "platform/history_log.h"
+#include "platform/files/history_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printer_io.h"
+#include "platform/printer/printer_io.h"
 
 #include <poll.h>
 #include <pthread.h>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 #include "platform/drives.h"
 
 namespace marqueon {

@@ -1,7 +1,7 @@
-#include "platform/printer_devices.h"
+#include "platform/printer/printer_devices.h"
 
-#include "platform/printer_command.h"
-#include "platform/printer_path.h"
+#include "platform/printer/printer_command.h"
+#include "platform/printer/printer_path.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {

@@ -1,4 +1,4 @@
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

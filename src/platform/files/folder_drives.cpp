@@ -1,4 +1,4 @@
-#include "platform/folder_drives.h"
+#include "platform/files/folder_drives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {

@@ -1,4 +1,4 @@
-#include "platform/collection_backups.h"
+#include "platform/files/collection_backups.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "platform/file_descriptor.h"
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 #include "platform/runtime_error.h"
-#include "platform/state_files.h"
+#include "platform/files/state_files.h"
 
 namespace marqueon {
 

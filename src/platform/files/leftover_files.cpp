@@ -1,4 +1,4 @@
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

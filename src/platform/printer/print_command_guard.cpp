@@ -1,4 +1,4 @@
-#include "platform/print_command_guard.h"
+#include "platform/printer/print_command_guard.h"
 
 #include <signal.h>
 #include <sys/wait.h>

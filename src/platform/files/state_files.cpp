@@ -1,4 +1,4 @@
-#include "platform/state_files.h"
+#include "platform/files/state_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 
 namespace marqueon {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_command.h"
+#include "platform/printer/printer_command.h"
 
 #include <filesystem>
 
@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/print_command_guard.h"
+#include "platform/printer/print_command_guard.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {

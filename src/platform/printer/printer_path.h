@@ -15,7 +15,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/printer.h"
-#include "platform/printer_io.h"
+#include "platform/printer/printer_io.h"
 
 namespace marqueon {
 

@@ -1,4 +1,4 @@
-#include "platform/backed_up_drives.h"
+#include "platform/files/backed_up_drives.h"
 
 #include <utility>
 
