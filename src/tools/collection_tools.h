@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/collection_backups.h"
 #include "platform/drives.h"
+#include "platform/files/collection_backups.h"
 #include "platform/files/history_log.h"
 #include "tools/command_line.h"
 

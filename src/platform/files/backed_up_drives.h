@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/collection_backups.h"
 #include "platform/drives.h"
+#include "platform/files/collection_backups.h"
 
 namespace marqueon {
 

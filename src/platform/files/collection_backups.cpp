@@ -15,8 +15,8 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/files/leftover_files.h"
-#include "platform/runtime_error.h"
 #include "platform/files/state_files.h"
+#include "platform/runtime_error.h"
 
 namespace marqueon {
 

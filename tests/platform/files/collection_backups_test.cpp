@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/backed_up_drives.h"
 #include "platform/file_descriptor.h"
+#include "platform/files/backed_up_drives.h"
 #include "platform/files/folder_drives.h"
 #include "support/scenario.h"
 
