@@ -107,6 +107,23 @@ class SaveNoticesAtEnd {
   const marqueon::HistoryRecorder& history_;
 };
 
+// What a print command wrote on its standard error when its runs failed,
+// told once the terminal is given back: row 25 had room for a part of it.
+class PrinterNotesAtEnd {
+ public:
+  explicit PrinterNotesAtEnd(const marqueon::Printer& printer) : printer_(printer) {}
+  PrinterNotesAtEnd(const PrinterNotesAtEnd&) = delete;
+  PrinterNotesAtEnd& operator=(const PrinterNotesAtEnd&) = delete;
+  ~PrinterNotesAtEnd() {
+    for (const std::string& note : printer_.failureNotes()) {
+      std::cerr << "tpk320: printer error 57: " << note << '\n';
+    }
+  }
+
+ private:
+  const marqueon::Printer& printer_;
+};
+
 int runTool(const marqueon::ToolRequest& request) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
@@ -152,7 +169,8 @@ int runOnTheTerminal(const std::string& tail) {
   drives.onChangedElsewhere(noteForTheEnd);
   history.onFailure(noteForTheEnd);
   std::unique_ptr<Printer> printer = makePrinter(settings);
-  // Given back when the run ends, before the backup's note below.
+  const PrinterNotesAtEnd printerNotes(*printer);
+  // Given back when the run ends, before the printer's and the backup's notes.
   const std::unique_ptr<Terminal> terminal = makeTerminal();
   Platform platform{*terminal, clock, *sound, drives, *printer};
   Program program(platform);

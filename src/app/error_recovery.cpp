@@ -48,10 +48,20 @@ void askForDisk(Session& session) {
   showTitleScreen(session);
 }
 
+// A printer's own reason (what a print command wrote on its standard error)
+// stands in for the error's text, cut to leave room for the short choice.
+std::string printerReasonMessage(const RuntimeError& error) {
+  std::string message = "Printer error " + std::to_string(error.number()) + ": ";
+  const std::string_view choice = " R/Q";
+  const std::size_t room = std::size_t{TextScreen::kColumns} - message.size() - choice.size();
+  return message + error.reason().substr(0, room) + std::string(choice);
+}
+
 // The error's number and text, the file of a start-up step, the cause in a
 // few words where it fits on the row ("(a folder)"), and the choice.
 std::string choiceMessage(const RuntimeError& error, StartupStep step, std::string_view dataDrive) {
   const int number = error.number();
+  if (isPrinterError(number) && !error.reason().empty()) return printerReasonMessage(error);
   std::string message = isPrinterError(number) ? "Printer error " : "Error ";
   message += std::to_string(number) + ": " + std::string(errorText(number));
   if (step == StartupStep::capacity) {

@@ -1,22 +1,58 @@
 #include "commands/print_channel.h"
 
+#include "platform/code_page_437.h"
 #include "platform/runtime_error.h"
 #include "screen/console.h"
 
 namespace marqueon {
 namespace {
 
-bool countsOnTheLine(char c) {
-  return static_cast<unsigned char>(c) >= 32;
+bool countsOnTheLine(char c, PrinterForm form) {
+  return form == PrinterForm::text || static_cast<unsigned char>(c) >= 32;
+}
+
+// A byte that is the same character in code page 437 and in UTF-8.
+bool isPlainText(char c) {
+  return c >= 32 && c < 127;
 }
 
 }  // namespace
 
+// Each character that takes more than one byte in UTF-8 goes in a write of its
+// own: a pipe takes a write that short whole or not at all, so a failure
+// never leaves half a character on the paper.
+void PrinterChannel::sendText(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = start + 1;
+    std::string piece;
+    if (isPlainText(bytes[start])) {
+      while (end < bytes.size() && isPlainText(bytes[end])) ++end;
+      piece = bytes.substr(start, end - start);
+    } else {
+      piece = utf8(cp437ToUnicode(static_cast<std::uint8_t>(bytes[start])));
+    }
+    std::size_t accepted = 0;
+    try {
+      printer_.write(piece, accepted);
+    } catch (const RuntimeError&) {
+      if (isPlainText(bytes[start])) lineLength_ += static_cast<int>(accepted);
+      throw;
+    }
+    lineLength_ += static_cast<int>(end - start);
+    start = end;
+  }
+}
+
 void PrinterChannel::send(std::string_view bytes) {
+  if (form_ == PrinterForm::text) {
+    sendText(bytes);
+    return;
+  }
   std::size_t accepted = 0;
   auto count = [&] {
     for (char c : bytes.substr(0, accepted)) {
-      if (countsOnTheLine(c)) ++lineLength_;
+      if (countsOnTheLine(c, form_)) ++lineLength_;
     }
   };
   try {
@@ -35,7 +71,7 @@ void PrinterChannel::printText(std::string_view text) {
     std::size_t part = 0;
     int length = lineLength_;
     while (part < text.size() && length < kLineWidth) {
-      if (countsOnTheLine(text[part])) ++length;
+      if (countsOnTheLine(text[part], form_)) ++length;
       ++part;
     }
     if (part > 0) send(text.substr(0, part));
@@ -46,7 +82,7 @@ void PrinterChannel::printText(std::string_view text) {
 
 void PrinterChannel::lineEnd() {
   std::size_t accepted = 0;
-  const std::string_view bytes = carriageReturned_ ? "\n" : "\r\n";
+  const std::string_view bytes = form_ == PrinterForm::text || carriageReturned_ ? "\n" : "\r\n";
   try {
     printer_.write(bytes, accepted);
   } catch (const RuntimeError&) {
@@ -54,6 +90,13 @@ void PrinterChannel::lineEnd() {
     throw;
   }
   carriageReturned_ = false;
+  lineLength_ = 0;
+}
+
+void PrinterChannel::pageEnd() {
+  if (form_ != PrinterForm::text) return;
+  std::size_t accepted = 0;
+  printer_.write("\f", accepted);
   lineLength_ = 0;
 }
 

@@ -7,6 +7,11 @@
 // character that makes the line 80 characters long is followed at once by a
 // line end. Because only what reached the printer is counted, a print step
 // that failed and is run again from its start continues where the paper is.
+//
+// To a print system (PrinterForm::text) the same listing goes as UTF-8 text:
+// every byte as its glyph, as the screens show it, so a control code in a
+// record is printed as a character and takes its column; a line end is LF;
+// a page of the listing ends with a form feed.
 #pragma once
 
 #include <string>
@@ -23,7 +28,9 @@ class PrinterChannel {
  public:
   static constexpr int kLineWidth = 80;
 
-  explicit PrinterChannel(Printer& printer) : printer_(printer) {}
+  explicit PrinterChannel(Printer& printer) : printer_(printer), form_(printer.form()) {}
+
+  PrinterForm form() const { return form_; }
 
   // Sends the text; on a failure the RuntimeError of the printer passes on,
   // and the line length counts what the printer took.
@@ -31,6 +38,9 @@ class PrinterChannel {
   // CR LF. After a failure between the two bytes, the next line end sends
   // only the LF, so a line end that is tried again makes exactly one.
   void lineEnd();
+  // The end of a page: a form feed to a print system; nothing to a PC
+  // printer, whose paper the listing's own line ends move.
+  void pageEnd();
 
   // The column (1 to 80) at which the next character would be printed.
   int column() const { return lineLength_ + 1; }
@@ -38,8 +48,10 @@ class PrinterChannel {
  private:
   // Sends bytes and counts the characters the printer accepted.
   void send(std::string_view bytes);
+  void sendText(std::string_view bytes);
 
   Printer& printer_;
+  PrinterForm form_;
   int lineLength_ = 0;
   bool carriageReturned_ = false;  // CR sent, LF still owed
 };
@@ -62,6 +74,10 @@ class RetryingPrinter {
   void lineEnd() {
     print([](PrinterChannel& channel) { channel.lineEnd(); });
   }
+  void pageEnd() {
+    print([](PrinterChannel& channel) { channel.pageEnd(); });
+  }
+  PrinterForm form() const { return channel_.form(); }
   // Hands the listing to the printer as one job.
   void endListing() {
     runGuarded(recovery_, [&] { printer_.endListing(); });

@@ -58,6 +58,19 @@ void printRecordLine(RetryingPrinter& printer, const MovieRecord& record) {
   }
 }
 
+// The paper moves on to the next page's heading. A PC printer gets the line
+// ends of the listing's 66-line pages; a print system gets the end of the last
+// record's line and a form feed, so that every sheet starts with its heading
+// whatever the length of its paper.
+void printPageBreak(RetryingPrinter& printer) {
+  if (printer.form() == PrinterForm::text) {
+    printer.lineEnd();
+    printer.pageEnd();
+    return;
+  }
+  for (int i = 0; i < kPageBreakLineEnds; ++i) printer.lineEnd();
+}
+
 void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
   for (int i = 0; i < 3; ++i) printer.lineEnd();
   printListHeading(printer);
@@ -65,7 +78,7 @@ void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
   for (int k = 1; k <= library.totalCount(); ++k) {
     ++pageCount;
     if (pageCount == kPageBreakCount) {
-      for (int i = 0; i < kPageBreakLineEnds; ++i) printer.lineEnd();
+      printPageBreak(printer);
       printListHeading(printer);
       printer.lineEnd();
       pageCount = 0;
@@ -80,6 +93,7 @@ void printListing(RetryingPrinter& printer, const MovieLibrary& library) {
     channel.printText(numberText(library.totalCount()));
     channel.lineEnd();
   });
+  printer.pageEnd();
 }
 
 void showPrintOptions(Session& session) {

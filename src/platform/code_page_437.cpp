@@ -141,4 +141,15 @@ std::optional<std::string> utf8ToCp437Exactly(std::string_view text, char32_t* m
   return out;
 }
 
+std::string utf8ToCp437Shown(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = decodeUtf8(text, i);
+    auto byte = c == kNotUtf8 ? std::nullopt : unicodeToCp437(c);
+    out += byte ? static_cast<char>(*byte) : '?';
+  }
+  return out;
+}
+
 }  // namespace marqueon

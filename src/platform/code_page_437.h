@@ -25,5 +25,9 @@ std::string utf8(char32_t character);
 // a surrogate or a value past U+10FFFF is not UTF-8 either). Control characters (U+0000 to
 // U+001F, U+007F) have no byte: the code page shows glyphs in their places.
 std::optional<std::string> utf8ToCp437Exactly(std::string_view text, char32_t* missing = nullptr);
+// UTF-8 to code page 437 bytes for the screen, whatever the text holds: a
+// character the code page lacks, a control character and a byte that is not
+// UTF-8 each become "?".
+std::string utf8ToCp437Shown(std::string_view text);
 
 }  // namespace marqueon

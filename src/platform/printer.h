@@ -2,13 +2,22 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace marqueon {
+
+// What a printer takes. A PC printer (a file, a port, a command given
+// "-o raw") takes the listing's own bytes: code page 437, CR LF line ends, no
+// form feed. A print system (lp, lpr) takes text: UTF-8 with every byte as
+// its glyph, LF line ends, a form feed ending each page.
+enum class PrinterForm { pcBytes, text };
 
 class Printer {
  public:
   virtual ~Printer() = default;
+  virtual PrinterForm form() const { return PrinterForm::pcBytes; }
   // The readiness test before a listing (the not-busy line of the port).
   virtual bool isReady() = 0;
   // Sends the bytes unchanged. On failure raises a RuntimeError (24 not
@@ -22,6 +31,10 @@ class Printer {
   // sent again, and the next listing starts afresh. A print command's run is
   // stopped rather than handed the part it received.
   virtual void abandonListing() {}
+  // What the printer said about its failures in this run, each line once in
+  // the order they came (a print command's own reasons), told when the
+  // program ends.
+  virtual std::vector<std::string> failureNotes() const { return {}; }
 };
 
 }  // namespace marqueon

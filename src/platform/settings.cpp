@@ -45,6 +45,7 @@ Settings readSettings(const std::function<std::optional<std::string>(const char*
   settings.remote = nonEmpty(lookup, "SSH_CONNECTION").has_value();
   // The printer setting is passed on as it stands.
   settings.lpt1 = lookup("MARQUEON_LPT1");
+  settings.lpt1Text = nonEmpty(lookup, "MARQUEON_LPT1_TEXT");
   return settings;
 }
 

@@ -24,6 +24,11 @@ struct Settings {
   std::string stateFolder;
   // MARQUEON_LPT1 when set: a file path, a device path or "|command".
   std::optional<std::string> lpt1;
+  // MARQUEON_LPT1_TEXT: what a print command is given whatever its program,
+  // "utf-8" the text for a print system, "cp437" the listing's own bytes;
+  // unset (or any other value), lp and lpr get the text unless told to print
+  // raw, every other command the bytes.
+  std::optional<std::string> lpt1Text;
 };
 
 // Reads the settings through `lookup` (getenv in the program, a table in tests).

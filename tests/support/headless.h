@@ -99,11 +99,13 @@ class RecordingSound final : public Sound {
 class MemoryPrinter final : public Printer {
  public:
   bool isReady() override { return ready; }
+  PrinterForm form() const override { return takes; }
   void write(std::string_view bytes, std::size_t& accepted) override;
   void endListing() override { ++listingsEnded; }
   void abandonListing() override { ++listingsAbandoned; }
 
   bool ready = true;
+  PrinterForm takes = PrinterForm::pcBytes;
   std::string output;
   int listingsEnded = 0;
   int listingsAbandoned = 0;

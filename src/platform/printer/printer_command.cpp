@@ -7,15 +7,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
 #include <utility>
 
+#include "platform/code_page_437.h"
+#include "platform/outside_text.h"
 #include "platform/printer/print_command_guard.h"
 #include "platform/runtime_error.h"
 
@@ -26,6 +30,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPollStep{2};
 // How long a stopped command gets to end before it is killed.
 constexpr std::chrono::milliseconds kStopGrace{500};
+// How much of a command's standard error is read for its first line.
+constexpr std::size_t kErrorLineLimit = 4096;
 
 bool isShellSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '|' || c == '&' || c == '<' ||
@@ -42,6 +48,22 @@ bool isAssignment(std::string_view word) {
     if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
   }
   return true;
+}
+
+// The start of what the run wrote on its standard error (a memory file).
+std::string readErrors(const FileDescriptor& errors) {
+  if (!errors) return {};
+  std::string text(kErrorLineLimit, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t count =
+        ::pread(errors.get(), text.data() + got, text.size() - got, static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  text.resize(got);
+  return text;
 }
 
 std::string describeStatus(int status) {
@@ -94,13 +116,45 @@ bool programFound(std::string_view program, std::string_view searchPath) {
   }
 }
 
+PrinterForm commandForm(std::string_view command) {
+  std::string program = commandProgram(command);
+  program.erase(0, program.rfind('/') + 1);
+  if (program != "lp" && program != "lpr") return PrinterForm::pcBytes;
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < command.size()) {
+    const auto start = command.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    const auto end = std::min(command.find_first_of(" \t", start), command.size());
+    words.push_back(command.substr(start, end - start));
+    at = end;
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const bool rawOption =
+        word == "-oraw" || (word == "-o" && i + 1 < words.size() && words[i + 1] == "raw");
+    const bool rawFormat = word.find("vnd.cups-raw") != std::string_view::npos;
+    if (rawOption || rawFormat || (program == "lpr" && word == "-l")) return PrinterForm::pcBytes;
+  }
+  return PrinterForm::text;
+}
+
+std::string firstErrorLine(std::string_view errors) {
+  std::string_view line = errors.substr(0, errors.find('\n'));
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
+  return std::string(line);
+}
+
 bool programOnPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   return programFound(program, path != nullptr ? path : "/usr/bin:/bin");
 }
 
-CommandPrinter::CommandPrinter(std::string command, std::chrono::milliseconds patience)
-    : command_(std::move(command)), patience_(patience) {}
+CommandPrinter::CommandPrinter(std::string command, std::chrono::milliseconds patience,
+                               PrinterForm form)
+    : command_(std::move(command)), patience_(patience), form_(form) {}
 
 CommandPrinter::~CommandPrinter() {
   stopRun();
@@ -119,11 +173,17 @@ void CommandPrinter::startRun() {
   }
   FileDescriptor readEnd(ends[0]);
   FileDescriptor writeEnd(ends[1]);
+  // Where no memory file can be made, the reason of a failure is not known.
+  errors_ = FileDescriptor(::memfd_create("print-command-errors", MFD_CLOEXEC));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (errors_) {
+    posix_spawn_file_actions_adddup2(&actions, errors_.get(), STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The command runs in a process group of its own (so that stopping it
@@ -164,8 +224,10 @@ void CommandPrinter::startRun() {
       writeWithPatience(input_.get(), listing_, sent, patience_, PrinterKind::command);
     } catch (const RuntimeError& replay) {
       stopRun();
-      throw RuntimeError(replay.number() == kDeviceTimeout ? kDeviceTimeout : kDeviceIOError,
-                         "the print command did not take the listing again");
+      if (replay.number() == kDeviceTimeout) {
+        throw RuntimeError(kDeviceTimeout, "the print command did not take the listing again");
+      }
+      throw runFailure("the print command did not take the listing again");
     }
   }
   failed_ = false;
@@ -207,7 +269,18 @@ void CommandPrinter::failRun(std::string why) {
   }
   stopRun();
   failed_ = true;
-  throw RuntimeError(kDeviceIOError, std::move(why) + " (" + how + ")");
+  throw runFailure(std::move(why) + " (" + how + ")");
+}
+
+RuntimeError CommandPrinter::runFailure(std::string detail) {
+  const std::string line = firstErrorLine(readErrors(errors_));
+  errors_.reset();
+  if (line.empty()) return RuntimeError(kDeviceIOError, std::move(detail));
+  const std::string printable = printableText(line);
+  if (std::find(notes_.begin(), notes_.end(), printable) == notes_.end()) {
+    notes_.push_back(printable);
+  }
+  return RuntimeError(kDeviceIOError, std::move(detail) + ": " + printable, utf8ToCp437Shown(line));
 }
 
 void CommandPrinter::write(std::string_view bytes, std::size_t& accepted) {
@@ -268,8 +341,7 @@ void CommandPrinter::endListing() {
         return;
       }
       failed_ = true;
-      throw RuntimeError(kDeviceIOError,
-                         "the print command failed (" + describeStatus(status) + ")");
+      throw runFailure("the print command failed (" + describeStatus(status) + ")");
     }
     if (SteadyClock::now() >= deadline) {
       throw RuntimeError(kDeviceTimeout, "the print command has not finished");

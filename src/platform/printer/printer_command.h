@@ -1,11 +1,15 @@
 // A printer that is a shell command reading the listing on its standard input
 // (MARQUEON_LPT1="|lp -d office"). Each listing gets one run of the command
-// through /bin/sh -c; the command's own output is discarded, so it never
-// writes over the screen. The command text is the user's own setting and is
-// run as given; nothing of the collection ever becomes part of it.
+// through /bin/sh -c; the command's own output never reaches the screen: its
+// standard output is discarded, its standard error kept for the reason of a
+// failure. The command text is the user's own setting and is run as given;
+// nothing of the collection ever becomes part of it.
 //
 // A run that fails (the command ended before its input did, left part of the
-// listing unread, or exited with a failure status) is error 57. The listing's
+// listing unread, or exited with a failure status) is error 57, whose reason
+// is the first line the command wrote on its standard error (lp's "lp:
+// Destination "PDF" is not accepting jobs."), for row 25 in code page 437
+// and, made printable, among the failure notes. The listing's
 // bytes are kept until the run has ended well, so trying again starts a new
 // run that is handed the whole listing from its first byte: a spooler never
 // gets half a job.
@@ -15,17 +19,20 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/file_descriptor.h"
 #include "platform/printer.h"
 #include "platform/printer/printer_io.h"
+#include "platform/runtime_error.h"
 
 namespace marqueon {
 
 class CommandPrinter final : public Printer {
  public:
   explicit CommandPrinter(std::string command,
-                          std::chrono::milliseconds patience = kPrinterPatience);
+                          std::chrono::milliseconds patience = kPrinterPatience,
+                          PrinterForm form = PrinterForm::pcBytes);
   ~CommandPrinter() override;
   CommandPrinter(const CommandPrinter&) = delete;
   CommandPrinter& operator=(const CommandPrinter&) = delete;
@@ -33,6 +40,7 @@ class CommandPrinter final : public Printer {
   // The command's program (its first word) is found on PATH, or is an
   // executable file when it is given with a "/".
   bool isReady() override;
+  PrinterForm form() const override { return form_; }
   // Starts the run on the listing's first byte, then hands the bytes on.
   // 57 when the run has ended, 24 when the command reads nothing for the
   // patience.
@@ -44,6 +52,7 @@ class CommandPrinter final : public Printer {
   void endListing() override;
   // Stops the run and forgets the listing.
   void abandonListing() override;
+  std::vector<std::string> failureNotes() const override { return notes_; }
 
  private:
   // A new run, handed what the listing has sent so far.
@@ -52,11 +61,17 @@ class CommandPrinter final : public Printer {
   void stopRun();
   // The run has failed: reaps it and keeps the listing for the next run.
   [[noreturn]] void failRun(std::string why);
+  // The error 57 of an ended run that failed: its reason is the first line of
+  // what the run wrote on its standard error, which is noted.
+  [[nodiscard]] RuntimeError runFailure(std::string detail);
 
   std::string command_;
   std::chrono::milliseconds patience_;
+  PrinterForm form_;
   pid_t process_ = -1;
-  FileDescriptor input_;  // the command's standard input
+  FileDescriptor input_;   // the command's standard input
+  FileDescriptor errors_;  // what the run writes on its standard error
+  std::vector<std::string> notes_;
   // The bytes this listing has sent; sent again to a new run after a failure.
   std::string listing_;
   bool failed_ = false;
@@ -70,5 +85,13 @@ std::string commandProgram(std::string_view command);
 bool programFound(std::string_view program, std::string_view searchPath);
 // programFound with this process's PATH.
 bool programOnPath(std::string_view program);
+// What a print command takes: text when its program is lp or lpr and it does
+// not ask for the job to print raw ("-o raw", lpr's "-l", the raw document
+// format), else the listing's own bytes.
+PrinterForm commandForm(std::string_view command);
+// The first line of a command's standard error as it wrote it: up to the
+// first line feed (a CR before it dropped), leading and trailing blanks
+// taken off; empty when it wrote nothing but blanks.
+std::string firstErrorLine(std::string_view errors);
 
 }  // namespace marqueon
