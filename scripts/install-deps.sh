@@ -12,8 +12,11 @@ packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
-# and poppler-utils to read its printout back as text.
-test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
+# and poppler-utils to read its printout back as text (and render the
+# master list's PDF); cups, its clients and the PDF printer for the master
+# list printed through a private cupsd.
+test_packages=(lintian devscripts mandoc zsh chromium poppler-utils
+  cups cups-client cups-bsd printer-driver-cups-pdf)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then
