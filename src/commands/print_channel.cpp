@@ -18,10 +18,24 @@ bool isPlainText(char c) {
 
 }  // namespace
 
+void PrinterChannel::finishCharacter() {
+  if (owed_.empty()) return;
+  std::size_t accepted = 0;
+  try {
+    printer_.write(owed_, accepted);
+  } catch (const RuntimeError&) {
+    owed_.erase(0, accepted);
+    throw;
+  }
+  owed_.clear();
+}
+
 // Each character that takes more than one byte in UTF-8 goes in a write of its
-// own: a pipe takes a write that short whole or not at all, so a failure
-// never leaves half a character on the paper.
+// own (a pipe takes a write that short whole or not at all); a printer that
+// took part of one gets the rest before anything else, so the paper never
+// holds half a character.
 void PrinterChannel::sendText(std::string_view bytes) {
+  finishCharacter();
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = start + 1;
@@ -36,7 +50,13 @@ void PrinterChannel::sendText(std::string_view bytes) {
     try {
       printer_.write(piece, accepted);
     } catch (const RuntimeError&) {
-      if (isPlainText(bytes[start])) lineLength_ += static_cast<int>(accepted);
+      if (isPlainText(bytes[start])) {
+        lineLength_ += static_cast<int>(accepted);
+      } else if (accepted > 0) {
+        // The character is on its way: it takes its column now.
+        owed_ = piece.substr(accepted);
+        ++lineLength_;
+      }
       throw;
     }
     lineLength_ += static_cast<int>(end - start);
@@ -81,6 +101,7 @@ void PrinterChannel::printText(std::string_view text) {
 }
 
 void PrinterChannel::lineEnd() {
+  finishCharacter();
   std::size_t accepted = 0;
   const std::string_view bytes = form_ == PrinterForm::text || carriageReturned_ ? "\n" : "\r\n";
   try {
@@ -95,6 +116,7 @@ void PrinterChannel::lineEnd() {
 
 void PrinterChannel::pageEnd() {
   if (form_ != PrinterForm::text) return;
+  finishCharacter();
   std::size_t accepted = 0;
   printer_.write("\f", accepted);
   lineLength_ = 0;

@@ -49,11 +49,15 @@ class PrinterChannel {
   // Sends bytes and counts the characters the printer accepted.
   void send(std::string_view bytes);
   void sendText(std::string_view bytes);
+  // Sends the rest of a character that the printer took only in part when it
+  // failed, before anything else (the character has its column already).
+  void finishCharacter();
 
   Printer& printer_;
   PrinterForm form_;
   int lineLength_ = 0;
   bool carriageReturned_ = false;  // CR sent, LF still owed
+  std::string owed_;               // the bytes of a character still owed
 };
 
 // The printer channel under the error recovery: each print step (a heading,

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/printer/printer_command.h"
+#include "platform/printer/printer_devices.h"
 #include "support/headless.h"
 #include "support/listing_scenario.h"
 
@@ -62,6 +64,25 @@ std::string expectedListing(const std::vector<std::string>& records) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + kCrLf;
   return bytes;
+}
+
+// The same listing as a print system gets it: UTF-8, LF line ends, no empty
+// lines between pages but a form feed ending each page, the last included.
+std::string expectedText(const std::vector<std::string>& records) {
+  std::string text = "\n\n\n" + kHeading + "\n" + kDashes + "\n";
+  std::size_t onPage = 0;
+  std::size_t pageSize = 56;
+  for (const auto& record : records) {
+    if (onPage == pageSize) {
+      text += "\f" + kHeading + "\n" + kDashes + "\n";
+      onPage = 0;
+      pageSize = 57;
+    }
+    text += cp437ToUtf8(printedRecord(record)) + "\n";
+    ++onPage;
+  }
+  return text + kDashes + "\n" + placed({{60, "Total Movies = "}}) + " " +
+         std::to_string(records.size()) + " \n\f";
 }
 
 void expectMainMenu(const ListingScenario& s) {
@@ -280,6 +301,147 @@ TEST(PrintMasterList, APrintCommandThatEndsEarlyIsError57) {
   EXPECT_EQ(s.keysTaken(), 4);
   EXPECT_NE(s.rowAtKey(4, 25).find("57"), std::string::npos) << s.rowAtKey(4, 25);
   expectMainMenu(s);
+}
+
+TEST(PrintMasterList, APrintSystemGetsTheListingAsText) {
+  for (int count : {0, 56, 57, 114}) {
+    SCOPED_TRACE(std::to_string(count) + " records");
+    ListingScenario s;
+    s.printer.takes = PrinterForm::text;
+    auto records = numberedRecords(count);
+    if (count > 0) {
+      // Letters of the code page, and control codes (a line feed kept in a
+      // record) that print as their glyphs and take their columns.
+      records[count - 1] = recordOf("12", "Caf\x82 \x9c\xe1 \x0e\n\x01", "PG", "124", "Dr\x84ma");
+    }
+    s.givenCollection(999, records);
+    pressPrint(s);
+    EXPECT_EQ(s.run(), std::nullopt);
+    EXPECT_EQ(s.printer.output, expectedText(records));
+    EXPECT_EQ(s.printer.listingsEnded, 1);
+    expectMainMenu(s);
+  }
+  const std::string text = expectedText({recordOf("12", "Caf\x82 \x0e\n\x01", "", "", "")});
+  EXPECT_NE(text.find("Café ♫◙☺--"), std::string::npos) << text;
+}
+
+TEST(PrintMasterList, APrintSystemNeverGetsHalfACharacter) {
+  const auto records = std::vector<std::string>{recordOf("1", "\x82t\x82", "", "", "")};
+  const std::string text = expectedText(records);
+  const std::size_t title = text.find("été");
+  ListingScenario s;
+  s.printer.takes = PrinterForm::text;
+  s.givenCollection(50, records);
+  s.printer.failAfter = title + 1;  // the first byte of the "é"
+  s.printer.failWith = 27;
+  pressPrint(s);
+  s.terminal.press("r");
+  EXPECT_EQ(s.run(), std::nullopt);
+  // The "é" is finished, then the title is printed again on the next line.
+  EXPECT_EQ(s.printer.output,
+            text.substr(0, title + 2) + "\n" + std::string(8, ' ') + text.substr(title));
+}
+
+// Runs tests with PATH set to a folder of fake print commands and the usual
+// folders, then puts it back.
+class FakePrintCommands {
+ public:
+  explicit FakePrintCommands(const std::filesystem::path& folder) {
+    if (const char* old = ::getenv("PATH")) old_ = old;
+    ::setenv("PATH", (folder.string() + ":/usr/bin:/bin").c_str(), 1);
+    // Each writes its arguments and what it reads beside itself.
+    for (const char* name : {"lp", "lpr"}) {
+      writeBytes(folder / name,
+                 "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$@\" > \"$d/args\"\n"
+                 "cat > \"$d/spooled\"\n");
+      std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
+    }
+  }
+  ~FakePrintCommands() { ::setenv("PATH", old_.c_str(), 1); }
+  FakePrintCommands(const FakePrintCommands&) = delete;
+  FakePrintCommands& operator=(const FakePrintCommands&) = delete;
+
+ private:
+  std::string old_ = "/usr/bin:/bin";
+};
+
+TEST(PrintMasterList, LpAndLprGetTheTextUnlessTheyPrintRaw) {
+  const auto records = numberedRecords(60);
+  struct Case {
+    std::optional<std::string> lpt1;
+    std::optional<std::string> form;  // MARQUEON_LPT1_TEXT
+    std::string args;
+    bool text;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "-o cpi=12", true},  // the default printer
+      {"|lp -d office", std::nullopt, "-d office", true},
+      {"|lpr -P office", std::nullopt, "-P office", true},
+      {"|lp -o raw", std::nullopt, "-o raw", false},
+      {"|lpr -l", std::nullopt, "-l", false},
+      {"|lp -d office", "cp437", "-d office", false},
+      {"|sh -c 'lp \"$@\"' sh -d office", "utf-8", "-d office", true},
+      {"|sh -c 'lp \"$@\"' sh -d office", std::nullopt, "-d office", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lpt1.value_or("unset") + " " + c.form.value_or(""));
+    ListingScenario s;
+    FakePrintCommands commands(s.data.path());
+    Settings settings;
+    settings.lpt1 = c.lpt1;
+    settings.lpt1Text = c.form;
+    const auto printer = makePrinter(settings);
+    s.usePrinter(*printer);
+    s.givenCollection(50, records);
+    pressPrint(s);
+    EXPECT_EQ(s.run(), std::nullopt);
+    EXPECT_EQ(readBytes(s.data.path() / "args"), c.args + "\n");
+    EXPECT_EQ(readBytes(s.data.path() / "spooled"),
+              c.text ? expectedText(records) : expectedListing(records));
+  }
+}
+
+TEST(PrintMasterList, AFailingPrintCommandTellsItsOwnReason) {
+  const std::string cut = "spool?full: caf\x82 ? " + std::string(70, 'y');
+  struct Case {
+    const char* what;
+    std::string errors;    // what the command writes on its standard error
+    bool readsTheListing;  // before it fails
+    std::string row;       // row 25, in code page 437
+    std::string note;
+  };
+  const Case cases[] = {
+      {"lp refused the job", "lp: Destination \"PDF\" is not accepting jobs.\n", false,
+       "Printer error 57: lp: Destination \"PDF\" is not accepting jobs. R/Q",
+       "lp: Destination \"PDF\" is not accepting jobs."},
+      {"a long line in UTF-8, cut to fit",
+       "  spool\tfull: caf\xc3\xa9 \xe2\x82\xac " + std::string(70, 'y') + "\nnext line\n", true,
+       "Printer error 57: " + cut.substr(0, 58) + " R/Q",
+       "spool\\x09full: caf\xc3\xa9 \xe2\x82\xac " + std::string(70, 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListingScenario s;
+    const auto folder = s.data.path();
+    writeBytes(folder / "errors", c.errors);
+    // The first run fails, the one after the R prints.
+    writeBytes(folder / "print",
+               std::string("cd \"$(dirname \"$0\")\"\n") +
+                   "if [ -e failed ]; then cat > printed; exit; fi\n: > failed\n" +
+                   (c.readsTheListing ? "cat > /dev/null\n" : "") + "cat errors >&2\nexit 1\n");
+    CommandPrinter command("sh '" + (folder / "print").string() + "'");
+    s.usePrinter(command);
+    const auto records = numberedRecords(3);
+    s.givenCollection(50, records);
+    pressPrint(s);
+    s.terminal.press("r");
+    EXPECT_EQ(s.run(), std::nullopt);
+    std::string row = c.row;
+    row.resize(80, ' ');
+    EXPECT_EQ(s.rowAtKey(4, 25), cp437ToUtf8(row));
+    EXPECT_EQ(readBytes(folder / "printed"), expectedListing(records));
+    EXPECT_EQ(command.failureNotes(), std::vector<std::string>{c.note});
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/printer/printer_command.h"
 #include "platform/printer/printer_devices.h"
@@ -262,6 +263,41 @@ TEST(CommandPrinter, ACommandThatFailsOrEndsEarlyIsError57) {
     std::string bytes = "line one\r\n" + std::string(c.size, 'x');
     EXPECT_EQ(listing(printer, bytes), 57) << c.command << " with " << c.size << " bytes";
     printer.abandonListing();
+  }
+}
+
+TEST(CommandPrinter, AFailedRunsReasonIsTheFirstLineOfItsStandardError) {
+  struct Case {
+    const char* command;
+    std::string reason;  // for the screen, in code page 437
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"echo 'lp: no such printer' >&2; exit 1", "lp: no such printer", {"lp: no such printer"}},
+      {"printf '\\r\\n  \\033[2J caf\\303\\251 \\r\\nmore\\n' >&2; exit 1",
+       "",
+       {}},  // the first line is empty
+      {"printf ' \\033[2J caf\\303\\251 \\r\\nmore\\n' >&2; exit 1",
+       "?[2J caf\x82",
+       {"\\x1b[2J caf\xc3\xa9"}},
+      {"exit 1", "", {}},  // said nothing
+  };
+  for (const auto& c : cases) {
+    CommandPrinter printer(c.command);
+    // The same failure twice is noted once.
+    for (int run = 0; run < 2; ++run) {
+      try {
+        std::size_t accepted = 0;
+        printer.write("x", accepted);
+        printer.endListing();
+        ADD_FAILURE() << c.command << " did not fail";
+      } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 57) << c.command;
+        EXPECT_EQ(error.reason(), c.reason) << c.command;
+      }
+    }
+    printer.abandonListing();
+    EXPECT_EQ(printer.failureNotes(), c.notes) << c.command;
   }
 }
 
