@@ -65,18 +65,22 @@ TEST(Settings, DrivesSoundAndPrinter) {
   for (const auto& folder : defaults.driveFolders) EXPECT_FALSE(folder.has_value());
   EXPECT_EQ(defaults.sound, "auto");
   EXPECT_FALSE(defaults.lpt1.has_value());
+  EXPECT_FALSE(defaults.lpt1Text.has_value());
+  EXPECT_FALSE(settingsOf({{"MARQUEON_LPT1_TEXT", ""}}).lpt1Text.has_value());
 
   Settings set = settingsOf({{"MARQUEON_DRIVE_A", "/media/floppy"},
                              {"MARQUEON_DRIVE_C", ""},
                              {"MARQUEON_DRIVE_E", "/mnt/old collection"},
                              {"MARQUEON_SOUND", "wav:/tmp/tones.wav"},
-                             {"MARQUEON_LPT1", "|lp -d office"}});
+                             {"MARQUEON_LPT1", "|lp -d office"},
+                             {"MARQUEON_LPT1_TEXT", "utf-8"}});
   EXPECT_EQ(set.driveFolders[0], "/media/floppy");
   EXPECT_FALSE(set.driveFolders[1].has_value());
   EXPECT_FALSE(set.driveFolders[2].has_value());
   EXPECT_EQ(set.driveFolders[4], "/mnt/old collection");
   EXPECT_EQ(set.sound, "wav:/tmp/tones.wav");
   EXPECT_EQ(set.lpt1, "|lp -d office");
+  EXPECT_EQ(set.lpt1Text, "utf-8");
 }
 
 }  // namespace
