@@ -82,9 +82,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 class ProgramOnPty {
  public:
   ProgramOnPty(const std::string& binary, const fs::path& data, const std::string& term,
-               const std::string& parameter) {
-    std::vector<std::string> arguments = {binary, parameter};
-    std::vector<std::string> environment = childEnvironment(data, term);
+               const std::string& parameter)
+      : ProgramOnPty({binary, parameter}, childEnvironment(data, term)) {}
+  // Any program, with its arguments (the first its file) and environment.
+  ProgramOnPty(std::vector<std::string> arguments, std::vector<std::string> environment) {
+    const std::string binary = arguments.front();
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     winsize size{};
@@ -127,6 +129,20 @@ class ProgramOnPty {
       throw std::runtime_error("cannot type on the pseudo-terminal");
     }
     return settle();
+  }
+
+  // Sends the keys and waits only for the first bytes of the answer.
+  void pressAndAwaitEcho(std::string_view keys) {
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      throw std::runtime_error("cannot type on the pseudo-terminal");
+    }
+    std::string bytes;
+    const auto limit = Clock::now() + kFirstByteLimit;
+    while (bytes.empty() && Clock::now() < limit) {
+      if (readOnce(bytes, milliseconds(50)) == Read::closed) {
+        throw std::runtime_error("the program ended while keys were typed");
+      }
+    }
   }
 
   // A window-size signal, which makes the program repaint every cell.
@@ -323,6 +339,40 @@ double typedCharacterBytes(ProgramOnPty& program, std::vector<std::size_t>& each
   return static_cast<double>(total) / static_cast<double>(kTyped.size());
 }
 
+// The processor time of one key typed into a line and taken back: a
+// character, then Backspace, kKeyPairs times, each answered before the next.
+constexpr int kKeyPairs = 200;
+
+double processorSecondsPerKey(ProgramOnPty& program) {
+  const double before = program.processorSeconds();
+  for (int pair = 0; pair < kKeyPairs; ++pair) {
+    program.pressAndAwaitEcho("a");
+    program.pressAndAwaitEcho("\x7f");
+  }
+  program.settle();
+  return (program.processorSeconds() - before) / (2.0 * kKeyPairs);
+}
+
+// The same keys in a plain vim in insert mode, on the same terminal type.
+double vimSecondsPerKey(const fs::path& folder) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("TERM=") || variable.starts_with("VIMINIT=")) continue;
+    environment.emplace_back(variable);
+  }
+  environment.push_back("TERM=xterm-256color");
+  ProgramOnPty vim(
+      {"/usr/bin/vim", "-u", "NONE", "-i", "NONE", "-N", "-n", (folder / "typed.txt").string()},
+      std::move(environment));
+  vim.settle();
+  vim.press("i");
+  const double seconds = processorSecondsPerKey(vim);
+  vim.press("\x1b");
+  vim.finish(":q!\r");
+  return seconds;
+}
+
 TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
                             const std::string& term, ProgramFigures* figures) {
   TerminalFigures result;
@@ -338,6 +388,11 @@ TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
     figures->idleWallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
   result.typedCharacterBytes = typedCharacterBytes(program, result.typedBytes);
+  if (figures != nullptr) {
+    program.press("2");
+    figures->keySeconds = processorSecondsPerKey(program);
+    expectMenu(program.press("\r"), "after the typed keys");
+  }
   result.menuRepaintBytes = program.repaint().size();
 
   program.press("4");
@@ -406,6 +461,8 @@ ProgramFigures measureProgram(const std::string& binary) {
   figures.listTextBytes = textBytes(list.screen);
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm", nullptr));
+  figures.keyPairs = kKeyPairs;
+  if (::access("/usr/bin/vim", X_OK) == 0) figures.vimKeySeconds = vimSecondsPerKey(full.root());
   for (TerminalFigures& terminal : figures.terminals) {
     const std::optional<TerminalCapabilities> capabilities =
         capabilitiesOfType(terminal.term.c_str());

@@ -38,6 +38,11 @@ struct ProgramFigures {
   double idleCpuSeconds = 0;
   double idleWallSeconds = 0;
   std::size_t idleBytes = 0;
+  // Processor time per key typed into the search text and taken back again
+  // (keyPairs of each), and the same keys in vim's insert mode (0 without vim).
+  double keySeconds = 0;
+  double vimKeySeconds = 0;
+  int keyPairs = 0;
   // Peak resident memory in KiB.
   long peakAtMenuKiB = 0;     // 999 movies, at the main menu
   long peakAfterListKiB = 0;  // after every page of the list on the screen

@@ -371,6 +371,16 @@ void programRows(const ProgramFigures& p) {
        format("%.4f%% of one processor; %zu bytes sent meanwhile",
               100 * p.idleCpuSeconds / p.idleWallSeconds, p.idleBytes)},
       p.idleCpuSeconds == 0 ? "0 µs: met" : "0 µs: missed");
+  if (p.vimKeySeconds > 0) {
+    print(
+        {"processor time per key, typed into the search text and taken back",
+         format("%.1f µs user+sys", p.keySeconds * 1e6),
+         format("peer: vim -u NONE in insert mode, the same keys, %.1f µs", p.vimKeySeconds * 1e6),
+         quotient(p.keySeconds, p.vimKeySeconds), 1.0,
+         format("%d characters and %d Backspaces on a pseudo-terminal, each answered before the "
+                "next",
+                p.keyPairs, p.keyPairs)});
+  }
   const double memoryLimitKiB = 8 * 1024;
   print({"peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
          "limit: 8 MiB = 8192 KiB", static_cast<double>(p.peakAtMenuKiB) / memoryLimitKiB, 1.0,
