@@ -241,20 +241,21 @@ void expectMenu(const std::string& bytes, const char* when) {
   }
 }
 
-// Runs `binary --version`, which loads the same code and libraries and ends
-// at once. (Its resident size is not taken from the rusage of the ended run:
-// a child's maximum counts the pages of the process that started it, here
-// the bench's own.)
-void runVersion(const std::string& binary) {
+// Runs a program to its end with its output to /dev/null: `binary --version`,
+// which loads the same code and libraries and ends at once, or its floor.
+// (Its resident size is not taken from the rusage of the ended run: a
+// child's maximum counts the pages of the process that started it, here the
+// bench's own.)
+void runToEnd(std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> arguments = {binary, "--version"};
   std::vector<char*> argv = pointersTo(arguments);
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int failed =
+      ::posix_spawn(&pid, arguments.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + binary);
+  if (failed != 0) throw std::runtime_error("cannot start " + arguments.front());
   int status = 0;
   ::waitpid(pid, &status, 0);
 }
@@ -264,7 +265,7 @@ struct Shown {
   CursorView cursor;
 };
 
-constexpr int kStartUpRuns = 11;
+constexpr int kStartUpRuns = 51;
 
 // The wall time from starting the program on a pseudo-terminal to its main
 // menu's text arriving there, 999 movies on the drive.
@@ -279,12 +280,42 @@ double startUpSeconds(const std::string& binary, const fs::path& data) {
   return median(times);
 }
 
-// The wall time of `binary --version`, from its start to its end.
-double versionSeconds(const std::string& binary) {
+// The wall time of a run to its end (median of several).
+double secondsToEnd(const std::vector<std::string>& arguments) {
   std::vector<double> times;
   for (int run = 0; run < kStartUpRuns; ++run) {
     const auto start = Clock::now();
-    runVersion(binary);
+    runToEnd(arguments);
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return median(times);
+}
+
+// This process's environment with the terminal type given.
+std::vector<std::string> environmentWithTerm(const std::string& term) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("TERM=") || variable.starts_with("VIMINIT=")) continue;
+    environment.emplace_back(variable);
+  }
+  environment.push_back("TERM=" + term);
+  return environment;
+}
+
+constexpr const char* kVim = "/usr/bin/vim";
+
+// A plain vim started on a pseudo-terminal on a file of one line, to that
+// line's text arriving there (median of several runs).
+double vimStartUpSeconds(const fs::path& folder) {
+  const fs::path file = folder / "start.txt";
+  std::ofstream(file) << "the first line of the file\n";
+  std::vector<double> times;
+  for (int run = 0; run < kStartUpRuns; ++run) {
+    const auto start = Clock::now();
+    ProgramOnPty vim({kVim, "-u", "NONE", "-i", "NONE", "-N", "-n", file.string()},
+                     environmentWithTerm("xterm-256color"));
+    if (!vim.awaitText("the first line")) throw std::runtime_error("vim showed no text");
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   return median(times);
@@ -355,16 +386,8 @@ double processorSecondsPerKey(ProgramOnPty& program) {
 
 // The same keys in a plain vim in insert mode, on the same terminal type.
 double vimSecondsPerKey(const fs::path& folder) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    if (variable.starts_with("TERM=") || variable.starts_with("VIMINIT=")) continue;
-    environment.emplace_back(variable);
-  }
-  environment.push_back("TERM=xterm-256color");
-  ProgramOnPty vim(
-      {"/usr/bin/vim", "-u", "NONE", "-i", "NONE", "-N", "-n", (folder / "typed.txt").string()},
-      std::move(environment));
+  ProgramOnPty vim({kVim, "-u", "NONE", "-i", "NONE", "-N", "-n", (folder / "typed.txt").string()},
+                   environmentWithTerm("xterm-256color"));
   vim.settle();
   vim.press("i");
   const double seconds = processorSecondsPerKey(vim);
@@ -439,7 +462,7 @@ void quitFigures(TerminalFigures& terminal, const TerminalCapabilities& capabili
 
 }  // namespace
 
-ProgramFigures measureProgram(const std::string& binary) {
+ProgramFigures measureProgram(const std::string& binary, const std::string& helloPeer) {
   ProgramFigures figures;
   {
     BenchFolder empty(0);
@@ -451,7 +474,8 @@ ProgramFigures measureProgram(const std::string& binary) {
 
   BenchFolder full;
   figures.startUpSeconds = startUpSeconds(binary, full.root());
-  figures.versionSeconds = versionSeconds(binary);
+  figures.versionSeconds = secondsToEnd({binary, "--version"});
+  figures.helloSeconds = secondsToEnd({helloPeer});
   figures.startUpRuns = kStartUpRuns;
   const Shown menu = headlessScreen(full.root(), {});
   const Shown list = headlessScreen(full.root(), {"4", "1"});
@@ -462,7 +486,10 @@ ProgramFigures measureProgram(const std::string& binary) {
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm", nullptr));
   figures.keyPairs = kKeyPairs;
-  if (::access("/usr/bin/vim", X_OK) == 0) figures.vimKeySeconds = vimSecondsPerKey(full.root());
+  if (::access(kVim, X_OK) == 0) {
+    figures.vimKeySeconds = vimSecondsPerKey(full.root());
+    figures.vimStartUpSeconds = vimStartUpSeconds(full.root());
+  }
   for (TerminalFigures& terminal : figures.terminals) {
     const std::optional<TerminalCapabilities> capabilities =
         capabilitiesOfType(terminal.term.c_str());
