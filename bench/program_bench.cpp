@@ -82,9 +82,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 class ProgramOnPty {
  public:
   ProgramOnPty(const std::string& binary, const fs::path& data, const std::string& term,
-               const std::string& parameter) {
-    std::vector<std::string> arguments = {binary, parameter};
-    std::vector<std::string> environment = childEnvironment(data, term);
+               const std::string& parameter)
+      : ProgramOnPty({binary, parameter}, childEnvironment(data, term)) {}
+  // Any program, with its arguments (the first its file) and environment.
+  ProgramOnPty(std::vector<std::string> arguments, std::vector<std::string> environment) {
+    const std::string binary = arguments.front();
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     winsize size{};
@@ -127,6 +129,20 @@ class ProgramOnPty {
       throw std::runtime_error("cannot type on the pseudo-terminal");
     }
     return settle();
+  }
+
+  // Sends the keys and waits only for the first bytes of the answer.
+  void pressAndAwaitEcho(std::string_view keys) {
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      throw std::runtime_error("cannot type on the pseudo-terminal");
+    }
+    std::string bytes;
+    const auto limit = Clock::now() + kFirstByteLimit;
+    while (bytes.empty() && Clock::now() < limit) {
+      if (readOnce(bytes, milliseconds(50)) == Read::closed) {
+        throw std::runtime_error("the program ended while keys were typed");
+      }
+    }
   }
 
   // A window-size signal, which makes the program repaint every cell.
@@ -225,20 +241,21 @@ void expectMenu(const std::string& bytes, const char* when) {
   }
 }
 
-// Runs `binary --version`, which loads the same code and libraries and ends
-// at once. (Its resident size is not taken from the rusage of the ended run:
-// a child's maximum counts the pages of the process that started it, here
-// the bench's own.)
-void runVersion(const std::string& binary) {
+// Runs a program to its end with its output to /dev/null: `binary --version`,
+// which loads the same code and libraries and ends at once, or its floor.
+// (Its resident size is not taken from the rusage of the ended run: a
+// child's maximum counts the pages of the process that started it, here the
+// bench's own.)
+void runToEnd(std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> arguments = {binary, "--version"};
   std::vector<char*> argv = pointersTo(arguments);
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int failed =
+      ::posix_spawn(&pid, arguments.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + binary);
+  if (failed != 0) throw std::runtime_error("cannot start " + arguments.front());
   int status = 0;
   ::waitpid(pid, &status, 0);
 }
@@ -248,7 +265,7 @@ struct Shown {
   CursorView cursor;
 };
 
-constexpr int kStartUpRuns = 11;
+constexpr int kStartUpRuns = 51;
 
 // The wall time from starting the program on a pseudo-terminal to its main
 // menu's text arriving there, 999 movies on the drive.
@@ -263,12 +280,42 @@ double startUpSeconds(const std::string& binary, const fs::path& data) {
   return median(times);
 }
 
-// The wall time of `binary --version`, from its start to its end.
-double versionSeconds(const std::string& binary) {
+// The wall time of a run to its end (median of several).
+double secondsToEnd(const std::vector<std::string>& arguments) {
   std::vector<double> times;
   for (int run = 0; run < kStartUpRuns; ++run) {
     const auto start = Clock::now();
-    runVersion(binary);
+    runToEnd(arguments);
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return median(times);
+}
+
+// This process's environment with the terminal type given.
+std::vector<std::string> environmentWithTerm(const std::string& term) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("TERM=") || variable.starts_with("VIMINIT=")) continue;
+    environment.emplace_back(variable);
+  }
+  environment.push_back("TERM=" + term);
+  return environment;
+}
+
+constexpr const char* kVim = "/usr/bin/vim";
+
+// A plain vim started on a pseudo-terminal on a file of one line, to that
+// line's text arriving there (median of several runs).
+double vimStartUpSeconds(const fs::path& folder) {
+  const fs::path file = folder / "start.txt";
+  std::ofstream(file) << "the first line of the file\n";
+  std::vector<double> times;
+  for (int run = 0; run < kStartUpRuns; ++run) {
+    const auto start = Clock::now();
+    ProgramOnPty vim({kVim, "-u", "NONE", "-i", "NONE", "-N", "-n", file.string()},
+                     environmentWithTerm("xterm-256color"));
+    if (!vim.awaitText("the first line")) throw std::runtime_error("vim showed no text");
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   return median(times);
@@ -323,6 +370,32 @@ double typedCharacterBytes(ProgramOnPty& program, std::vector<std::size_t>& each
   return static_cast<double>(total) / static_cast<double>(kTyped.size());
 }
 
+// The processor time of one key typed into a line and taken back: a
+// character, then Backspace, kKeyPairs times, each answered before the next.
+constexpr int kKeyPairs = 200;
+
+double processorSecondsPerKey(ProgramOnPty& program) {
+  const double before = program.processorSeconds();
+  for (int pair = 0; pair < kKeyPairs; ++pair) {
+    program.pressAndAwaitEcho("a");
+    program.pressAndAwaitEcho("\x7f");
+  }
+  program.settle();
+  return (program.processorSeconds() - before) / (2.0 * kKeyPairs);
+}
+
+// The same keys in a plain vim in insert mode, on the same terminal type.
+double vimSecondsPerKey(const fs::path& folder) {
+  ProgramOnPty vim({kVim, "-u", "NONE", "-i", "NONE", "-N", "-n", (folder / "typed.txt").string()},
+                   environmentWithTerm("xterm-256color"));
+  vim.settle();
+  vim.press("i");
+  const double seconds = processorSecondsPerKey(vim);
+  vim.press("\x1b");
+  vim.finish(":q!\r");
+  return seconds;
+}
+
 TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
                             const std::string& term, ProgramFigures* figures) {
   TerminalFigures result;
@@ -338,6 +411,11 @@ TerminalFigures terminalRun(const std::string& binary, const fs::path& data,
     figures->idleWallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
   result.typedCharacterBytes = typedCharacterBytes(program, result.typedBytes);
+  if (figures != nullptr) {
+    program.press("2");
+    figures->keySeconds = processorSecondsPerKey(program);
+    expectMenu(program.press("\r"), "after the typed keys");
+  }
   result.menuRepaintBytes = program.repaint().size();
 
   program.press("4");
@@ -384,7 +462,7 @@ void quitFigures(TerminalFigures& terminal, const TerminalCapabilities& capabili
 
 }  // namespace
 
-ProgramFigures measureProgram(const std::string& binary) {
+ProgramFigures measureProgram(const std::string& binary, const std::string& helloPeer) {
   ProgramFigures figures;
   {
     BenchFolder empty(0);
@@ -396,7 +474,8 @@ ProgramFigures measureProgram(const std::string& binary) {
 
   BenchFolder full;
   figures.startUpSeconds = startUpSeconds(binary, full.root());
-  figures.versionSeconds = versionSeconds(binary);
+  figures.versionSeconds = secondsToEnd({binary, "--version"});
+  figures.helloSeconds = secondsToEnd({helloPeer});
   figures.startUpRuns = kStartUpRuns;
   const Shown menu = headlessScreen(full.root(), {});
   const Shown list = headlessScreen(full.root(), {"4", "1"});
@@ -406,6 +485,11 @@ ProgramFigures measureProgram(const std::string& binary) {
   figures.listTextBytes = textBytes(list.screen);
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm-256color", &figures));
   figures.terminals.push_back(terminalRun(binary, full.root(), "xterm", nullptr));
+  figures.keyPairs = kKeyPairs;
+  if (::access(kVim, X_OK) == 0) {
+    figures.vimKeySeconds = vimSecondsPerKey(full.root());
+    figures.vimStartUpSeconds = vimStartUpSeconds(full.root());
+  }
   for (TerminalFigures& terminal : figures.terminals) {
     const std::optional<TerminalCapabilities> capabilities =
         capabilitiesOfType(terminal.term.c_str());

@@ -38,6 +38,11 @@ struct ProgramFigures {
   double idleCpuSeconds = 0;
   double idleWallSeconds = 0;
   std::size_t idleBytes = 0;
+  // Processor time per key typed into the search text and taken back again
+  // (keyPairs of each), and the same keys in vim's insert mode (0 without vim).
+  double keySeconds = 0;
+  double vimKeySeconds = 0;
+  int keyPairs = 0;
   // Peak resident memory in KiB.
   long peakAtMenuKiB = 0;     // 999 movies, at the main menu
   long peakAfterListKiB = 0;  // after every page of the list on the screen
@@ -47,12 +52,17 @@ struct ProgramFigures {
   // `tpk320 --version` to end, which loads the same code and libraries.
   double startUpSeconds = 0;
   double versionSeconds = 0;
+  // A C++ hello world built and linked as tpk320 is, start to end; and a
+  // plain vim from its start to a file's text on the terminal (0 without vim).
+  double helloSeconds = 0;
+  double vimStartUpSeconds = 0;
   int startUpRuns = 0;
 };
 
 // Runs `binary` three times (an empty collection, then 999 movies with
 // TERM=xterm-256color and with TERM=xterm). Throws std::runtime_error when a
 // run does not go as expected.
-ProgramFigures measureProgram(const std::string& binary);
+// `helloPeer` is the floor of `tpk320 --version` (bench/peers/hello.cpp).
+ProgramFigures measureProgram(const std::string& binary, const std::string& helloPeer);
 
 }  // namespace marqueon::bench

@@ -287,6 +287,15 @@ void sheetRows(const Collector& c) {
          std::nullopt, ""});
 }
 
+// The stamp of the data file beside one copy of its bytes.
+void hashRows(const Collector& c) {
+  const auto stamp = c.seconds("BM_StampLargest");
+  const auto copy = c.seconds("BM_CopyLargest");
+  print({"stamp (size and XXH3 hash) of MOVIES.TPK, 32767 records", duration(stamp),
+         "floor: one memcpy of the same bytes, " + duration(copy), quotient(stamp, copy), 2.0,
+         "taken at every read and write of the file by the watched drives"});
+}
+
 // --check per record on 1998 and on 32767 records: linear when the larger
 // collection costs no more per record than the smaller one.
 void checkRows(const Collector& c) {
@@ -371,6 +380,16 @@ void programRows(const ProgramFigures& p) {
        format("%.4f%% of one processor; %zu bytes sent meanwhile",
               100 * p.idleCpuSeconds / p.idleWallSeconds, p.idleBytes)},
       p.idleCpuSeconds == 0 ? "0 µs: met" : "0 µs: missed");
+  if (p.vimKeySeconds > 0) {
+    print(
+        {"processor time per key, typed into the search text and taken back",
+         format("%.1f µs user+sys", p.keySeconds * 1e6),
+         format("peer: vim -u NONE in insert mode, the same keys, %.1f µs", p.vimKeySeconds * 1e6),
+         quotient(p.keySeconds, p.vimKeySeconds), 1.0,
+         format("%d characters and %d Backspaces on a pseudo-terminal, each answered before the "
+                "next",
+                p.keyPairs, p.keyPairs)});
+  }
   const double memoryLimitKiB = 8 * 1024;
   print({"peak memory (VmHWM), main menu, 999 records loaded", format("%ld KiB", p.peakAtMenuKiB),
          "limit: 8 MiB = 8192 KiB", static_cast<double>(p.peakAtMenuKiB) / memoryLimitKiB, 1.0,
@@ -382,6 +401,18 @@ void programRows(const ProgramFigures& p) {
          "floor: tpk320 --version, start to end, " + duration(p.versionSeconds),
          quotient(p.startUpSeconds, p.versionSeconds), std::nullopt,
          format("median of %d runs each", p.startUpRuns)});
+  if (p.vimStartUpSeconds > 0) {
+    print({"start-up to the main menu on the terminal, 999 records", duration(p.startUpSeconds),
+           "peer: vim -u NONE, start to a file's text on the terminal, " +
+               duration(p.vimStartUpSeconds),
+           quotient(p.startUpSeconds, p.vimStartUpSeconds), 1.0,
+           format("median of %d runs each", p.startUpRuns)});
+  }
+  print({"tpk320 --version, start to end", duration(p.versionSeconds),
+         "floor: a C++ hello world built and linked the same way, " + duration(p.helloSeconds),
+         quotient(p.versionSeconds, p.helloSeconds), 1.2,
+         format("median of %d runs each; both with the package's hardening (bindnow, relro, PIE)",
+                p.startUpRuns)});
 }
 
 }  // namespace
@@ -403,7 +434,7 @@ int main(int argc, char** argv) {
   std::optional<ProgramFigures> program;
   std::string programProblem;
   try {
-    program = measureProgram(MARQUEON_PROGRAM);
+    program = measureProgram(MARQUEON_PROGRAM, MARQUEON_HELLO_PEER);
   } catch (const std::exception& error) {
     programProblem = error.what();
   }
@@ -429,6 +460,7 @@ int main(int argc, char** argv) {
   historyRows(collector);
   sheetRows(collector);
   checkRows(collector);
+  hashRows(collector);
   if (program) {
     programRows(*program);
   } else {

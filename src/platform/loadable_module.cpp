@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <string_view>
 #include <system_error>
 
 namespace marqueon {
@@ -13,10 +14,12 @@ std::filesystem::path programFolder() {
   return self.parent_path();
 }
 
-ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry) {
+namespace {
+
+ModuleEntry entryOf(const char* file, const char* entry) {
   ModuleEntry result;
   dlerror();
-  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
     result.problem = reason != nullptr ? reason : "it could not be loaded";
@@ -31,6 +34,20 @@ ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry
   }
   result.address = address;
   return result;
+}
+
+}  // namespace
+
+ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry) {
+  return entryOf(file.c_str(), entry);
+}
+
+ModuleEntry loadLibraryEntry(const char* soname, const char* entry) {
+  // A name without a slash is looked up on the linker's own paths.
+  if (std::string_view(soname).find('/') != std::string_view::npos) {
+    return {nullptr, std::string(soname) + " is a path, not a library's name"};
+  }
+  return entryOf(soname, entry);
 }
 
 }  // namespace marqueon

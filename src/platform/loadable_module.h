@@ -26,4 +26,9 @@ struct ModuleEntry {
 // state of their own), so loading it again is cheap.
 ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry);
 
+// The same for a library of the system named by its soname ("libasound.so.2"),
+// found where the dynamic linker finds the libraries a program is linked
+// with: code that only some runs use is mapped only by those runs.
+ModuleEntry loadLibraryEntry(const char* soname, const char* entry);
+
 }  // namespace marqueon

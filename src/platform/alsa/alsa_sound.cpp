@@ -7,9 +7,11 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
+#include "platform/loadable_module.h"
 #include "platform/terminal/devices.h"
 #include "platform/terminal/sound_sinks.h"
 
@@ -18,9 +20,48 @@ namespace {
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// The library is loaded when the card is first opened, so that a run that
+// makes no sound (a tool, --version, a silent setting) never maps it.
+constexpr const char* kAlsaLibrary = "libasound.so.2";
+
+// The functions of the library the card uses.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) errorSetHandler = nullptr;
+  decltype(&snd_pcm_open) open = nullptr;
+  decltype(&snd_pcm_nonblock) nonblock = nullptr;
+  decltype(&snd_pcm_set_params) setParams = nullptr;
+  decltype(&snd_pcm_writei) writei = nullptr;
+  decltype(&snd_pcm_recover) recover = nullptr;
+  decltype(&snd_pcm_drop) drop = nullptr;
+  decltype(&snd_pcm_prepare) prepare = nullptr;
+  decltype(&snd_pcm_close) close = nullptr;
+  decltype(&snd_config_update_free_global) freeConfiguration = nullptr;
+};
+
+template <typename Function>
+bool bind(Function& function, const char* name) {
+  const ModuleEntry entry = loadLibraryEntry(kAlsaLibrary, name);
+  function = reinterpret_cast<Function>(const_cast<void*>(entry.address));
+  return function != nullptr;
+}
+
+// The library's functions, or nothing where it is not installed.
+std::optional<Alsa> loadAlsa() {
+  Alsa alsa;
+  const bool bound = bind(alsa.errorSetHandler, "snd_lib_error_set_handler") &&
+                     bind(alsa.open, "snd_pcm_open") && bind(alsa.nonblock, "snd_pcm_nonblock") &&
+                     bind(alsa.setParams, "snd_pcm_set_params") &&
+                     bind(alsa.writei, "snd_pcm_writei") && bind(alsa.recover, "snd_pcm_recover") &&
+                     bind(alsa.drop, "snd_pcm_drop") && bind(alsa.prepare, "snd_pcm_prepare") &&
+                     bind(alsa.close, "snd_pcm_close") &&
+                     bind(alsa.freeConfiguration, "snd_config_update_free_global");
+  if (!bound) return std::nullopt;
+  return alsa;
+}
+
 class AlsaSound final : public Sound {
  public:
-  explicit AlsaSound(snd_pcm_t* pcm) : pcm_(pcm) {
+  AlsaSound(const Alsa& alsa, snd_pcm_t* pcm) : alsa_(alsa), pcm_(pcm) {
     // The thread takes no signals: their handlers run on the program's thread.
     sigset_t all, previous;
     sigfillset(&all);
@@ -37,9 +78,9 @@ class AlsaSound final : public Sound {
     }
     changed_.notify_one();
     thread_.join();
-    snd_pcm_drop(pcm_);
-    snd_pcm_close(pcm_);
-    snd_config_update_free_global();
+    alsa_.drop(pcm_);
+    alsa_.close(pcm_);
+    alsa_.freeConfiguration();
   }
 
   void play(int frequency, std::int64_t lengthMicros) override {
@@ -77,8 +118,8 @@ class AlsaSound final : public Sound {
         count = samples_;
       }
       if (count == 0) {  // silence: what the card still holds stops now
-        snd_pcm_drop(pcm_);
-        snd_pcm_prepare(pcm_);
+        alsa_.drop(pcm_);
+        alsa_.prepare(pcm_);
         continue;
       }
       for (std::int64_t done = 0; done < count;) {
@@ -89,14 +130,15 @@ class AlsaSound final : public Sound {
         const auto chunk = static_cast<std::size_t>(
             std::min<std::int64_t>(count - done, static_cast<std::int64_t>(buffer.size())));
         renderSquareWave(frequency, done, std::span(buffer.data(), chunk));
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm_, buffer.data(), chunk);
-        if (written < 0) written = snd_pcm_recover(pcm_, static_cast<int>(written), 1);
+        snd_pcm_sframes_t written = alsa_.writei(pcm_, buffer.data(), chunk);
+        if (written < 0) written = alsa_.recover(pcm_, static_cast<int>(written), 1);
         if (written < 0) break;  // the card is gone: this tone stays silent
         done += static_cast<std::int64_t>(chunk);
       }
     }
   }
 
+  Alsa alsa_;
   snd_pcm_t* pcm_;
   std::thread thread_;
   std::mutex mutex_;
@@ -110,20 +152,22 @@ class AlsaSound final : public Sound {
 }  // namespace
 
 std::unique_ptr<Sound> openSoundCard() {
-  snd_lib_error_set_handler(quietAlsa);
+  const std::optional<Alsa> alsa = loadAlsa();
+  if (!alsa) return nullptr;
+  alsa->errorSetHandler(quietAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-    snd_config_update_free_global();
+  if (alsa->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    alsa->freeConfiguration();
     return nullptr;
   }
-  if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
-                         30'000) < 0) {
-    snd_pcm_close(pcm);
-    snd_config_update_free_global();
+  if (alsa->nonblock(pcm, 0) < 0 ||
+      alsa->setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                      30'000) < 0) {
+    alsa->close(pcm);
+    alsa->freeConfiguration();
     return nullptr;
   }
-  return std::make_unique<AlsaSound>(pcm);
+  return std::make_unique<AlsaSound>(*alsa, pcm);
 }
 
 std::unique_ptr<Sound> makeSound(const Settings& settings, Clock& clock) {

@@ -2,17 +2,17 @@
 
 #include <utility>
 
+// XXH3 compiled into the program (no library to load at start): a hash at
+// the speed of memory.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "platform/runtime_error.h"
 
 namespace marqueon {
 
 FileStamp stampOf(std::string_view content) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char byte : content) {
-    hash ^= static_cast<unsigned char>(byte);
-    hash *= 0x100000001b3ULL;
-  }
-  return {content.size(), hash};
+  return {content.size(), XXH3_64bits(content.data(), content.size())};
 }
 
 class BackedUpDrives::WatchedFile final : public WritableFile {

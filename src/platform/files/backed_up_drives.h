@@ -39,7 +39,7 @@ class ReplacementObserver {
 };
 
 // What the run knows of a file it read or wrote: its size and a hash of its
-// bytes (64-bit FNV-1a). Two files are the same when both agree.
+// bytes (64-bit XXH3). Two files are the same when both agree.
 struct FileStamp {
   std::size_t size = 0;
   std::uint64_t hash = 0;

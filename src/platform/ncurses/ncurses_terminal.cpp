@@ -99,9 +99,10 @@ struct NcursesTerminal::State {
   SCREEN* screen = nullptr;
   ColourDepth depth = ColourDepth::none;
   KeyDecoder decoder;
-  SystemClock clock;                   // the times the decoder's Escape wait is measured in
-  TerminalCapabilities capabilities;   // the description the writer and the reprint draw with
-  std::optional<ScreenWriter> writer;  // the screen's cells; ncurses draws only the notice
+  SystemClock clock;                     // the times the decoder's Escape wait is measured in
+  TerminalCapabilities capabilities;     // the description the writer and the reprint draw with
+  std::optional<ScreenWriter> writer;    // the screen's cells; ncurses draws only the notice
+  std::optional<ScreenReprint> reprint;  // the last screen again, for every way out
   TextScreen latest;
   CursorView latestCursor;
   bool haveLatest = false;
@@ -317,6 +318,7 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     s.setUpColours();
     s.capabilities = writerCapabilities(outputFd);
     s.writer.emplace(s.capabilities, s.depth);
+    s.reprint.emplace(s.capabilities, s.depth);
     s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {
@@ -339,8 +341,7 @@ void NcursesTerminal::present(const TextScreen& screen, const CursorView& cursor
   s.latestCursor = cursor;
   s.haveLatest = true;
   s.render();
-  terminal_restore::setFinalScreen(
-      s.wideEnough() ? reprintScreen(screen, cursor, s.depth, s.capabilities) : std::string());
+  terminal_restore::setFinalScreen(s.wideEnough() ? s.reprint->of(screen, cursor) : std::string());
 }
 
 std::string NcursesTerminal::pollKey() {
@@ -384,7 +385,7 @@ void NcursesTerminal::close(bool cursorBelow) {
   if (s.haveLatest && s.wideEnough()) {
     CursorView cursor = s.latestCursor;
     if (cursorBelow) cursor = {TextScreen::kRows, 1, true, false};
-    final = reprintScreen(s.latest, cursor, s.depth, s.capabilities);
+    final = s.reprint->of(s.latest, cursor);
     if (cursorBelow) final += "\r\n";
   }
   terminal_restore::setFinalScreen(std::move(final));

@@ -32,4 +32,11 @@ CellStyle styleOf(std::uint8_t attribute, ColourDepth depth) {
   return style;
 }
 
+CellStyles::CellStyles(ColourDepth depth) {
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    styles_[static_cast<std::size_t>(attribute)] =
+        styleOf(static_cast<std::uint8_t>(attribute), depth);
+  }
+}
+
 }  // namespace marqueon

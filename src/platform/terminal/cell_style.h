@@ -1,6 +1,7 @@
 // How a PC attribute byte looks on a terminal with 16, 8 or no colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace marqueon {
@@ -26,5 +27,16 @@ int terminalColour(int pcColour);
 // their dark forms shown bold. No colours: bright as bold, a non-black
 // background as reverse video. Blink (bit 7) blinks in every depth.
 CellStyle styleOf(std::uint8_t attribute, ColourDepth depth);
+
+// styleOf for every attribute byte of one depth, worked out once: a screen
+// looks up 2000 cells at every update.
+class CellStyles {
+ public:
+  explicit CellStyles(ColourDepth depth);
+  const CellStyle& operator[](std::uint8_t attribute) const { return styles_[attribute]; }
+
+ private:
+  std::array<CellStyle, 256> styles_;
+};
 
 }  // namespace marqueon

@@ -15,7 +15,7 @@ namespace {
 class Renditions {
  public:
   Renditions(const TerminalCapabilities& capabilities, ColourDepth depth)
-      : caps_(capabilities), depth_(depth) {
+      : caps_(capabilities), styles_(depth) {
     if (!caps_.allOff.empty()) {
       reset_ = joinRenditions({caps_.allOff, caps_.colours > 0 ? caps_.originalColours : ""});
     }
@@ -23,12 +23,14 @@ class Renditions {
 
   const std::string& of(std::uint8_t attribute) {
     std::optional<std::string>& known = known_[attribute];
-    if (!known) known = make(styleOf(attribute, depth_));
+    if (!known) known = make(styles_[attribute]);
     return *known;
   }
 
   // Colours and modes off; empty where the description cannot turn them off.
   const std::string& reset() const { return reset_; }
+
+  const CellStyle& style(std::uint8_t attribute) const { return styles_[attribute]; }
 
  private:
   std::string make(const CellStyle& style) const {
@@ -45,7 +47,7 @@ class Renditions {
   }
 
   const TerminalCapabilities& caps_;
-  ColourDepth depth_;
+  CellStyles styles_;
   std::string reset_;
   std::array<std::optional<std::string>, 256> known_;
 };
@@ -87,15 +89,14 @@ bool erasable(const Cell& cell, const CellStyle& style, bool backColourErase) {
 // first on the background most of its blanks have, so those blanks are only
 // passed (the cursor moved over them) and the rest written; the rendition
 // stays on from the row before. `attribute` is the one on (-1: none known).
-void appendErasedRow(const TextScreen& screen, int row, ColourDepth depth,
-                     const TerminalCapabilities& caps, Renditions& renditions, int& attribute,
-                     std::string& out) {
+void appendErasedRow(const TextScreen& screen, int row, const TerminalCapabilities& caps,
+                     Renditions& renditions, int& attribute, std::string& out) {
   std::array<CellStyle, TextScreen::kColumns + 1> styles;
   std::array<bool, TextScreen::kColumns + 1> blank{};
   std::array<int, 9> byBackground{};  // by background + 1
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
     const Cell& cell = screen.at(row, column);
-    styles[column] = styleOf(cell.attribute, depth);
+    styles[column] = renditions.style(cell.attribute);
     blank[column] = erasable(cell, styles[column], caps.backColourErase);
     if (blank[column]) ++byBackground[static_cast<std::size_t>(styles[column].background + 1)];
   }
@@ -111,7 +112,7 @@ void appendErasedRow(const TextScreen& screen, int row, ColourDepth depth,
       }
     }
     const CellStyle on =
-        attribute >= 0 ? styleOf(static_cast<std::uint8_t>(attribute), depth) : CellStyle{};
+        attribute >= 0 ? renditions.style(static_cast<std::uint8_t>(attribute)) : CellStyle{};
     const bool onFits =
         attribute >= 0 && (!caps.backColourErase || (on.background == background && !on.reverse));
     if (!onFits) {
@@ -146,11 +147,43 @@ void appendErasedRow(const TextScreen& screen, int row, ColourDepth depth,
   }
 }
 
+// One row as it was built: its cells, the rendition on before and after it,
+// and its bytes.
+struct BuiltRow {
+  bool built = false;
+  std::array<Cell, TextScreen::kColumns> cells{};
+  int attributeBefore = -1;
+  int attributeAfter = -1;
+  std::string bytes;
+};
+
+bool sameCells(const TextScreen& screen, int row, const BuiltRow& built) {
+  for (int column = 1; column <= TextScreen::kColumns; ++column) {
+    if (!(screen.at(row, column) == built.cells[static_cast<std::size_t>(column - 1)])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
-                          const TerminalCapabilities& capabilities) {
-  Renditions renditions(capabilities, depth);
+struct ScreenReprint::Parts {
+  Parts(const TerminalCapabilities& capabilities, ColourDepth depth)
+      : caps(capabilities), renditions(caps, depth) {}
+  TerminalCapabilities caps;
+  Renditions renditions;
+  std::array<BuiltRow, TextScreen::kRows> rows;
+};
+
+ScreenReprint::ScreenReprint(const TerminalCapabilities& capabilities, ColourDepth depth)
+    : parts_(std::make_unique<Parts>(capabilities, depth)) {}
+
+ScreenReprint::~ScreenReprint() = default;
+
+std::string ScreenReprint::of(const TextScreen& screen, const CursorView& cursor) {
+  const TerminalCapabilities& capabilities = parts_->caps;
+  Renditions& renditions = parts_->renditions;
   const std::string carriageReturn =
       capabilities.carriageReturn.empty() ? std::string("\r") : capabilities.carriageReturn;
   // Lines erased and passed need a way to erase and to turn the rendition off.
@@ -159,11 +192,23 @@ std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, Co
   out.reserve(erasing ? TextScreen::kCells : 4 * TextScreen::kCells);
   int attribute = -1;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    if (erasing) {
-      appendErasedRow(screen, row, depth, capabilities, renditions, attribute, out);
-    } else {
-      appendCells(screen, row, TextScreen::kColumns, renditions, out);
+    BuiltRow& built = parts_->rows[static_cast<std::size_t>(row - 1)];
+    if (!built.built || built.attributeBefore != attribute || !sameCells(screen, row, built)) {
+      built.built = true;
+      built.attributeBefore = attribute;
+      for (int column = 1; column <= TextScreen::kColumns; ++column) {
+        built.cells[static_cast<std::size_t>(column - 1)] = screen.at(row, column);
+      }
+      built.bytes.clear();
+      if (erasing) {
+        appendErasedRow(screen, row, capabilities, renditions, attribute, built.bytes);
+      } else {
+        appendCells(screen, row, TextScreen::kColumns, renditions, built.bytes);
+      }
+      built.attributeAfter = attribute;
     }
+    out += built.bytes;
+    attribute = built.attributeAfter;
     if (row < TextScreen::kRows) out += carriageReturn + "\n";
   }
   if (erasing) out += renditions.reset();
@@ -186,6 +231,11 @@ std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, Co
     }
   }
   return out;
+}
+
+std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
+                          const TerminalCapabilities& capabilities) {
+  return ScreenReprint(capabilities, depth).of(screen, cursor);
 }
 
 }  // namespace marqueon

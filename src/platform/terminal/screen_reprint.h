@@ -3,6 +3,8 @@
 // shell's prompt follows at the program's cursor.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "platform/terminal.h"
@@ -32,5 +34,22 @@ namespace marqueon {
 // Built while the program runs, so that ending it on a signal only writes it.
 std::string reprintScreen(const TextScreen& screen, const CursorView& cursor, ColourDepth depth,
                           const TerminalCapabilities& capabilities);
+
+// reprintScreen for the screens of one terminal, one after another: a row
+// whose cells and the rendition on before it are those of the last call is
+// taken from then, so that a key that changes one row builds one row again.
+class ScreenReprint {
+ public:
+  ScreenReprint(const TerminalCapabilities& capabilities, ColourDepth depth);
+  ~ScreenReprint();
+  ScreenReprint(const ScreenReprint&) = delete;
+  ScreenReprint& operator=(const ScreenReprint&) = delete;
+
+  std::string of(const TextScreen& screen, const CursorView& cursor);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace marqueon

@@ -62,7 +62,7 @@ std::string joinRenditions(const std::vector<std::string>& parts) {
 }
 
 ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, ColourDepth depth)
-    : caps_(std::move(capabilities)), depth_(depth) {
+    : caps_(std::move(capabilities)), styles_(depth) {
   for (int byte = 0; byte < 256; ++byte) {
     glyphs_[static_cast<std::size_t>(byte)] = utf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
   }
@@ -77,6 +77,7 @@ ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, ColourDepth depth)
 void ScreenWriter::invalidate() {
   cells_.fill(Shown{});
   pen_ = Pen{};
+  lastKnown_ = false;
 }
 
 std::string ScreenWriter::release() {
@@ -286,13 +287,14 @@ bool ScreenWriter::clearFirst(const Targets& targets, Cells& cells, Pen& pen,
   return true;
 }
 
-void ScreenWriter::draw(const Targets& targets, Cells& cells, Pen& pen, std::string& out) const {
+void ScreenWriter::draw(const Targets& targets, const Candidates& candidates, Cells& cells,
+                        Pen& pen, std::string& out) const {
   // The next cell from each one on that does not show what it should.
   std::array<int, TextScreen::kCells + 1> nextChange{};
   nextChange[TextScreen::kCells] = TextScreen::kCells;
   for (int i = TextScreen::kCells - 1; i >= 0; --i) {
     const auto at = static_cast<std::size_t>(i);
-    nextChange[at] = matches(cells[at], targets[at]) ? nextChange[at + 1] : i;
+    nextChange[at] = !candidates[at] || matches(cells[at], targets[at]) ? nextChange[at + 1] : i;
   }
   for (int i = nextChange[0]; i < TextScreen::kCells; i = nextChange[static_cast<std::size_t>(i)]) {
     const int row = i / kColumns + 1;
@@ -378,26 +380,33 @@ void ScreenWriter::draw(const Targets& targets, Cells& cells, Pen& pen, std::str
 }
 
 std::string ScreenWriter::update(const TextScreen& screen, int cursorRow, int cursorColumn) {
-  Targets targets;
+  Targets& targets = targets_;
+  Candidates candidates{};
   int changes = 0;
   for (int i = 0; i < TextScreen::kCells; ++i) {
     const Cell& cell = screen.cell(i);
     const auto at = static_cast<std::size_t>(i);
-    targets[at] = {cell.character, styleOf(cell.attribute, depth_)};
+    if (lastKnown_ && cell == last_[at]) continue;
+    last_[at] = cell;
+    targets[at] = {cell.character, styles_[cell.attribute]};
+    candidates[at] = true;
     if (!matches(cells_[at], targets[at])) ++changes;
   }
+  lastKnown_ = true;
   std::string out;
   if (changes > 0) {
     Cells cells = cells_;
     Pen pen = pen_;
-    draw(targets, cells, pen, out);
+    draw(targets, candidates, cells, pen, out);
     // Most of the screen changes: cleared first may be shorter.
     if (changes > TextScreen::kCells / 8) {
       Cells clearedCells = cells_;
       Pen clearedPen = pen_;
       std::string cleared;
       if (clearFirst(targets, clearedCells, clearedPen, cleared)) {
-        draw(targets, clearedCells, clearedPen, cleared);
+        Candidates every;
+        every.fill(true);
+        draw(targets, every, clearedCells, clearedPen, cleared);
         if (cleared.size() < out.size()) {
           out = std::move(cleared);
           cells = clearedCells;

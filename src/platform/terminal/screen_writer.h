@@ -66,6 +66,9 @@ class ScreenWriter {
     CellStyle style;
   };
   using Targets = std::array<Target, TextScreen::kCells>;
+  // The cells that may not show what they should: every cell after an
+  // invalidation, else those that changed on the screen since the last update.
+  using Candidates = std::array<bool, TextScreen::kCells>;
 
   bool blank(std::uint8_t character) const { return glyphs_[character] == " "; }
   bool erasable(const Target& target) const;
@@ -74,7 +77,8 @@ class ScreenWriter {
   bool matches(const Shown& shown, const Target& target) const;
 
   // The passes that draw the targets from what `cells` shows, appending to out.
-  void draw(const Targets& targets, Cells& cells, Pen& pen, std::string& out) const;
+  void draw(const Targets& targets, const Candidates& candidates, Cells& cells, Pen& pen,
+            std::string& out) const;
   // Clears the screen with the commonest erasable style first; false when no
   // cell can be erased.
   bool clearFirst(const Targets& targets, Cells& cells, Pen& pen, std::string& out) const;
@@ -87,12 +91,17 @@ class ScreenWriter {
   void writeCell(Pen& pen, Shown& shown, const Target& target, std::string& out) const;
 
   TerminalCapabilities caps_;
-  ColourDepth depth_;
+  CellStyles styles_;
   std::array<std::string, 256> glyphs_;
   std::array<std::string, 16> foregrounds_;
   std::array<std::string, 8> backgrounds_;
   Cells cells_;
   Pen pen_;
+  // The screen of the last update and its targets; after an update every
+  // cell shows its target, so only the cells that differ from it are looked at.
+  bool lastKnown_ = false;
+  std::array<Cell, TextScreen::kCells> last_{};
+  Targets targets_{};
 };
 
 // Strings of rendition sequences one after another, merged into one sequence

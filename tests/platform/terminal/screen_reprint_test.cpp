@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/terminal_emulator.h"
 
@@ -198,6 +200,61 @@ TEST(ScreenReprint, ErasesTheOldLinesAndPassesTheBlanksWhereItCan) {
     const std::string out =
         reprintScreen(mostlyBlank(), {19, 1, true, false}, terminal.depth, terminal.capabilities);
     EXPECT_LE(out.size(), terminal.mostlyBlankAtMost) << terminal.name;
+  }
+}
+
+}  // namespace
+}  // namespace marqueon
+
+namespace marqueon {
+namespace {
+
+// One reprint kept for a terminal and given screen after screen, as the
+// terminal gives it each screen it presents, builds again only the rows that
+// changed or follow another rendition: its bytes are those of a reprint made
+// afresh for every screen, on every description, whichever rows change.
+TEST(ScreenReprint, KeptFromScreenToScreenItGivesTheBytesOfAFreshOne) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  // The descriptions above, and two that erase lines (with and without
+  // erasing in the current background), where a row's bytes depend on the
+  // rendition the row before left on.
+  std::vector<Description> terminals(std::begin(kDescriptions), std::end(kDescriptions));
+  for (bool backColourErase : {true, false}) {
+    Description erasing = terminals.front();
+    erasing.name = backColourErase ? "erasing lines, bce" : "erasing lines";
+    erasing.capabilities.clearToEnd = "\x1b[K";
+    erasing.capabilities.backColourErase = backColourErase;
+    terminals.push_back(erasing);
+  }
+  for (const Description& terminal : terminals) {
+    ScreenReprint kept(terminal.capabilities, terminal.depth);
+    TextScreen screen = mostlyBlank();
+    for (int step = 0; step < 60; ++step) {
+      // A few cells, a whole row's colour, or nothing at all changes.
+      const std::uint32_t kind = next(3);
+      if (kind == 0) {
+        for (std::uint32_t cells = next(4) + 1; cells > 0; --cells) {
+          screen.cell(static_cast<int>(next(TextScreen::kCells))) = {
+              static_cast<std::uint8_t>("aZ #\xdb\xb3"[next(6)]),
+              static_cast<std::uint8_t>(next(256))};
+        }
+      } else if (kind == 1) {
+        const int row = static_cast<int>(next(TextScreen::kRows)) + 1;
+        const auto attribute = static_cast<std::uint8_t>(next(256));
+        for (int column = 1; column <= TextScreen::kColumns; ++column) {
+          screen.at(row, column).attribute = attribute;
+        }
+      }
+      const CursorView cursor{static_cast<int>(next(TextScreen::kRows)) + 1,
+                              static_cast<int>(next(TextScreen::kColumns)) + 1, true, false};
+      ASSERT_EQ(kept.of(screen, cursor),
+                reprintScreen(screen, cursor, terminal.depth, terminal.capabilities))
+          << terminal.name << " step " << step;
+    }
   }
 }
 
