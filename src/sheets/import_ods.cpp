@@ -308,9 +308,10 @@ void readTypedCells(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readOdsSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_ods>(bytes, "is a zip archive but no OpenDocument spreadsheet",
-                                        "cannot be read as an OpenDocument spreadsheet",
-                                        readTypedCells);
+  return readWorkbook<orcus::orcus_ods>(
+      bytes, "is a zip archive but no OpenDocument spreadsheet",
+      "cannot be read as an OpenDocument spreadsheet",
+      [](std::string_view file) { return std::string(file); }, readTypedCells);
 }
 
 }  // namespace marqueon

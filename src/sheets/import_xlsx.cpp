@@ -20,6 +20,7 @@
 
 #include "sheets/sheet_cells.h"
 #include "sheets/sheet_factory.h"
+#include "sheets/xlsx_package.h"
 #include "tools/import_formats.h"
 
 namespace marqueon {
@@ -194,7 +195,8 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
   return readWorkbook<orcus::orcus_xlsx>(bytes, "is a zip archive but no XLSX workbook",
-                                         "cannot be read as an XLSX workbook", readInlineTexts);
+                                         "cannot be read as an XLSX workbook", resolvedXlsxPackage,
+                                         readInlineTexts);
 }
 
 }  // namespace marqueon

@@ -1,0 +1,33 @@
+// The parts of an XLSX file's package found as the format names them. A
+// relationship names its target by a path relative to the folder of the
+// part it belongs to, or by an absolute path from the package's root
+// ("/xl/worksheets/sheet1.xml", as openpyxl writes it), with %-escapes and
+// in any case. liborcus's filter finds only a relative path that spells the
+// archive's entry exactly, and reads as empty a sheet it cannot find; so the
+// relationships of such a package are written anew, each target relative and
+// spelled as its entry, before the filter reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marqueon {
+
+// The entry of the archive that a relationship's target names, from the part
+// `source` ("xl/workbook.xml"); empty when no entry has that name.
+// `entries` lists the archive's entry names.
+std::string targetEntry(std::string_view source, std::string_view target,
+                        const std::vector<std::string>& entries);
+
+// The target as a path relative to the folder of `source` ("worksheets/
+// sheet1.xml", "../media/image1.png").
+std::string relativeTarget(std::string_view source, std::string_view entry);
+
+// The package with every relationship's target relative and spelled as its
+// entry; the bytes as they are when every target already is. Throws
+// std::exception (a liborcus or a minizip failure) when the archive cannot
+// be read or written.
+std::string resolvedXlsxPackage(std::string_view bytes);
+
+}  // namespace marqueon
