@@ -167,6 +167,7 @@ class TypedCells {
     if (element.name == "table") {
       tableDone_ = true;
     } else if (element.name == "table-cell" || element.name == "covered-table-cell") {
+      if (!typed_ && !text_.empty()) untypedCell();
       if (typed_) {
         if (cell_.kind == SheetCell::Kind::text) {
           cell_.text = text_;
@@ -266,6 +267,19 @@ class TypedCells {
       return false;
     }
     return true;
+  }
+
+  // A cell that shows text without a value type is a text cell (Gnumeric
+  // and hand-written files leave the type out); one of a type unknown is
+  // kept as such, to be refused rather than read as empty.
+  void untypedCell() {
+    if (valueType_.empty()) {
+      cell_.kind = SheetCell::Kind::text;
+    } else {
+      cell_.kind = SheetCell::Kind::unknown;
+      cell_.text = valueType_;
+    }
+    typed_ = true;
   }
 
   SheetGrid& grid_;

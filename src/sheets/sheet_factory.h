@@ -21,6 +21,11 @@
 
 namespace marqueon {
 
+// The place of a cell reference as either format writes it, its sheet left
+// out: "C7", "$C$7", "Sheet1!C7", "'My sheet'!C7" (XLSX), "$'movies'.$A$1",
+// "movies.A1", ".A1", "[.A1]" (OpenDocument); nullopt for anything else.
+std::optional<CellPlace> placeOfReference(std::string_view reference);
+
 class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
  public:
   SheetFactory();
@@ -48,7 +53,8 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
 
  private:
   std::unique_ptr<Strings> strings_;
-  std::unique_ptr<Resolver> resolver_;
+  std::unique_ptr<Resolver> resolver_;       // the cells' references
+  std::unique_ptr<Resolver> namesResolver_;  // those of names and ranges
   orcus::spreadsheet::styles styles_;
   orcus::string_pool pool_;
   orcus::spreadsheet::import_styles importStyles_;
