@@ -227,6 +227,10 @@ TEST_F(ImportTest, JsonThatIsNotTheExportsShape) {
       {"[\"Jaws\"]", "movie 1: is a text, not an object of fields"},
       {"[{\"title\": [\"A\"]}]", "movie 1: the value of \"title\" is a list"},
       {"[{\"title\": \"\\u0000\"}]", "movie 1: the title holds a control character"},
+      {"5", "holds one plain value (a number), not the list of objects that --export json writes"},
+      {" null ", "holds one plain value (null), not the list"},
+      {"true", "holds one plain value (a truth value), not the list"},
+      {"\"Jaws\"", "holds one plain value (a text), not the list"},
   };
   const std::string before = file("MOVIES.TPK");
   for (const auto& c : cases) {
@@ -235,6 +239,13 @@ TEST_F(ImportTest, JsonThatIsNotTheExportsShape) {
     EXPECT_NE(err.str().find(path("in.json") + " " + c.message), std::string::npos)
         << c.json << "\n"
         << err.str();
+  }
+  EXPECT_EQ(file("MOVIES.TPK"), before);
+  // Nor does --replace take a document without the list for an empty one.
+  for (const char* json : {"5", "null", "{}", "\"\""}) {
+    writeBytes(path("in.json"), json);
+    EXPECT_EQ(run({"--import", "json", path("in.json"), "--replace"}), kToolRefused) << json;
+    EXPECT_EQ(out.str(), "") << json;
   }
   EXPECT_EQ(file("MOVIES.TPK"), before);
   // Keys in any order, some left out, escapes as JSON has them.
