@@ -12,8 +12,11 @@ packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
-# and poppler-utils to read its printout back as text.
+# and poppler-utils to read its printout back as text; the programs whose
+# workbooks the import tests make and read back: LibreOffice's spreadsheet,
+# Gnumeric (its ssconvert), and Python's openpyxl and pandas.
 test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
+test_packages+=(libreoffice-calc-nogui gnumeric python3-openpyxl python3-pandas)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

@@ -583,10 +583,12 @@ TEST_F(SheetFilesTest, TheXlsxExportGoesToAFileAndLeavesNoTemporaryFiles) {
   unsetenv("TMPDIR");
 }
 
-// `soffice ARGS...` with a profile of its own; false where it is missing.
+// `soffice ARGS...` with a profile of its own under `home` and a bounded
+// wait; false where it failed.
 bool soffice(const std::filesystem::path& home, const std::string& arguments) {
   const std::string command =
-      "env HOME='" + home.string() + "' soffice --headless " + arguments + " >/dev/null 2>&1";
+      "timeout -k 10 180 soffice --headless '-env:UserInstallation=file://" + home.string() + "' " +
+      arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
