@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view kRelationshipsNs =
     "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view kContentTypesNs =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
 
 // The folder of a part name, with its "/": "xl/" of "xl/workbook.xml".
 std::string_view folderOf(std::string_view part) {
@@ -68,17 +70,29 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-struct Relationship {
-  std::string id;
-  std::string type;
-  std::string target;
-  std::string mode;
+// A child of the root of a .rels part or of [Content_Types].xml: its name
+// and its attributes (all without a namespace), in their order.
+struct PackageElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+
+  std::string* find(std::string_view attribute) {
+    for (auto& [key, value] : attributes) {
+      if (key == attribute) return &value;
+    }
+    return nullptr;
+  }
+  std::string value(std::string_view attribute) {
+    const std::string* found = find(attribute);
+    return found == nullptr ? std::string() : *found;
+  }
 };
 
-// The relationships of a .rels part, in their order.
-class RelationshipList {
+// The elements in one namespace of such a part.
+class PackageElements {
  public:
-  std::vector<Relationship> relationships;
+  explicit PackageElements(std::string_view ns) : ns_(ns) {}
+  std::vector<PackageElement> elements;
 
   void doctype(const orcus::sax::doctype_declaration&) {}
   void start_declaration(std::string_view) {}
@@ -86,33 +100,33 @@ class RelationshipList {
   void attribute(std::string_view, std::string_view) {}
   void attribute(const orcus::sax_ns_parser_attribute& attribute) {
     if (attribute.ns != nullptr && *attribute.ns != '\0') return;
-    if (attribute.name == "Id") current_.id = attribute.value;
-    if (attribute.name == "Type") current_.type = attribute.value;
-    if (attribute.name == "Target") current_.target = attribute.value;
-    if (attribute.name == "TargetMode") current_.mode = attribute.value;
+    current_.attributes.emplace_back(attribute.name, attribute.value);
   }
   void start_element(const orcus::sax_ns_parser_element& element) {
-    Relationship read = std::exchange(current_, {});
-    if (element.ns != nullptr && std::string_view(element.ns) == kRelationshipsNs &&
-        element.name == "Relationship") {
-      relationships.push_back(std::move(read));
+    PackageElement read = std::exchange(current_, {});
+    read.name = element.name;
+    if (element.ns != nullptr && std::string_view(element.ns) == ns_ && ++depth_ > 1) {
+      elements.push_back(std::move(read));
     }
   }
   void end_element(const orcus::sax_ns_parser_element&) {}
   void characters(std::string_view, bool) {}
 
  private:
-  Relationship current_;
+  std::string_view ns_;
+  int depth_ = 0;  // the root comes first
+  PackageElement current_;
 };
 
-std::vector<Relationship> relationshipsOf(const std::vector<unsigned char>& content) {
+std::vector<PackageElement> elementsOf(const std::vector<unsigned char>& content,
+                                       std::string_view ns) {
   orcus::xmlns_repository repository;
   orcus::xmlns_context context = repository.create_context();
-  RelationshipList list;
-  orcus::sax_ns_parser<RelationshipList> parser(reinterpret_cast<const char*>(content.data()),
-                                                content.size(), context, list);
+  PackageElements list(ns);
+  orcus::sax_ns_parser<PackageElements> parser(reinterpret_cast<const char*>(content.data()),
+                                               content.size(), context, list);
   parser.parse();
-  return std::move(list.relationships);
+  return std::move(list.elements);
 }
 
 // An attribute's value as XML writes it: liborcus's writer puts it as given.
@@ -139,25 +153,75 @@ std::string escaped(std::string_view value) {
   return out;
 }
 
-// The .rels part, with the declaration that liborcus's writer begins with.
-std::string relationshipsXml(const std::vector<Relationship>& relationships) {
+// The part anew: the root in the namespace, with the elements, after the
+// declaration that liborcus's writer begins with.
+std::vector<unsigned char> partXml(std::string_view root, std::string_view ns,
+                                   const std::vector<PackageElement>& elements) {
   std::ostringstream out;
   {
     orcus::xmlns_repository repository;
     orcus::xml_writer writer(repository, out);
-    const orcus::xmlns_id_t ns = writer.add_namespace("", kRelationshipsNs);
-    const auto root = writer.push_element_scope({ns, "Relationships"});
-    for (const Relationship& relationship : relationships) {
-      writer.add_attribute({orcus::XMLNS_UNKNOWN_ID, "Id"}, escaped(relationship.id));
-      writer.add_attribute({orcus::XMLNS_UNKNOWN_ID, "Type"}, escaped(relationship.type));
-      writer.add_attribute({orcus::XMLNS_UNKNOWN_ID, "Target"}, escaped(relationship.target));
-      if (!relationship.mode.empty()) {
-        writer.add_attribute({orcus::XMLNS_UNKNOWN_ID, "TargetMode"}, escaped(relationship.mode));
+    const orcus::xmlns_id_t id = writer.add_namespace("", ns);
+    const auto scope = writer.push_element_scope({id, root});
+    for (const PackageElement& element : elements) {
+      for (const auto& [key, value] : element.attributes) {
+        writer.add_attribute({orcus::XMLNS_UNKNOWN_ID, key}, escaped(value));
       }
-      writer.push_element_scope({ns, "Relationship"});
+      writer.push_element_scope({id, element.name});
     }
   }
-  return out.str();
+  const std::string xml = out.str();
+  return {xml.begin(), xml.end()};
+}
+
+// The relationships of the part `source` with every target relative and
+// spelled as its entry; false when each already was.
+bool resolveTargets(std::vector<PackageElement>& relationships, std::string_view source,
+                    const std::vector<std::string>& entries) {
+  bool rewritten = false;
+  for (PackageElement& relationship : relationships) {
+    std::string* target = relationship.find("Target");
+    if (target == nullptr || relationship.value("TargetMode") == "External") continue;
+    const std::string entry = targetEntry(source, *target, entries);
+    if (entry.empty()) continue;
+    std::string relative = relativeTarget(source, entry);
+    if (relative == *target) continue;
+    *target = std::move(relative);
+    rewritten = true;
+  }
+  return rewritten;
+}
+
+// The content types with the workbook part "/xl/workbook.xml" named by an
+// override of its own, spelled so, as liborcus looks for it (the format
+// also lets an override spell it in another case, or a default give the
+// type of every part with its extension); false when it already is.
+bool nameWorkbook(std::vector<PackageElement>& types) {
+  constexpr std::string_view kWorkbook = "/xl/workbook.xml";
+  constexpr std::string_view kMainType =
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+  std::string type;
+  for (PackageElement& element : types) {
+    if (element.name == "Override" && unescaped(element.value("PartName")) == kWorkbook) {
+      return false;
+    }
+  }
+  for (auto it = types.begin(); it != types.end(); ++it) {
+    if (it->name == "Override" && sameIgnoringCase(unescaped(it->value("PartName")), kWorkbook)) {
+      type = it->value("ContentType");
+      types.erase(it);
+      break;
+    }
+  }
+  for (PackageElement& element : types) {
+    if (type.empty() && element.name == "Default" &&
+        sameIgnoringCase(element.value("Extension"), "xml")) {
+      type = element.value("ContentType");
+    }
+  }
+  if (type != kMainType) return false;
+  types.push_back({"Override", {{"PartName", std::string(kWorkbook)}, {"ContentType", type}}});
+  return true;
 }
 
 // The part whose relationships a .rels entry holds ("xl/_rels/workbook.xml.rels"
@@ -296,20 +360,15 @@ std::string resolvedXlsxPackage(std::string_view bytes) {
     // liborcus ends what it unpacks with a NUL of its own, for its parsers.
     if (!content.empty() && content.back() == 0) content.pop_back();
     if (const std::optional<std::string> source = sourceOfRelationships(name)) {
-      std::vector<Relationship> relationships = relationshipsOf(content);
-      bool rewritten = false;
-      for (Relationship& relationship : relationships) {
-        if (relationship.mode == "External") continue;
-        const std::string entry = targetEntry(*source, relationship.target, names);
-        if (entry.empty()) continue;
-        std::string target = relativeTarget(*source, entry);
-        if (target == relationship.target) continue;
-        relationship.target = std::move(target);
-        rewritten = true;
+      std::vector<PackageElement> relationships = elementsOf(content, kRelationshipsNs);
+      if (resolveTargets(relationships, *source, names)) {
+        content = partXml("Relationships", kRelationshipsNs, relationships);
+        changed = true;
       }
-      if (rewritten) {
-        const std::string xml = relationshipsXml(relationships);
-        content.assign(xml.begin(), xml.end());
+    } else if (name == "[Content_Types].xml") {
+      std::vector<PackageElement> types = elementsOf(content, kContentTypesNs);
+      if (nameWorkbook(types)) {
+        content = partXml("Types", kContentTypesNs, types);
         changed = true;
       }
     }

@@ -2,10 +2,14 @@
 // relationship names its target by a path relative to the folder of the
 // part it belongs to, or by an absolute path from the package's root
 // ("/xl/worksheets/sheet1.xml", as openpyxl writes it), with %-escapes and
-// in any case. liborcus's filter finds only a relative path that spells the
-// archive's entry exactly, and reads as empty a sheet it cannot find; so the
-// relationships of such a package are written anew, each target relative and
-// spelled as its entry, before the filter reads it.
+// in any case; [Content_Types].xml gives the workbook part its type by an
+// override or by the default of its extension. liborcus's filter finds only
+// a relative path that spells the archive's entry exactly, and reads as
+// empty a sheet it cannot find; it takes the file for a workbook only where
+// an override names "/xl/workbook.xml". So such a package's relationships
+// and content types are written anew, each target relative and spelled as
+// its entry and the workbook with an override of its own, before the filter
+// reads it.
 #pragma once
 
 #include <string>
@@ -25,7 +29,8 @@ std::string targetEntry(std::string_view source, std::string_view target,
 std::string relativeTarget(std::string_view source, std::string_view entry);
 
 // The package with every relationship's target relative and spelled as its
-// entry; the bytes as they are when every target already is. Throws
+// entry, and the workbook named by an override; the bytes as they are when
+// nothing needs to change. Throws
 // std::exception (a liborcus or a minizip failure) when the archive cannot
 // be read or written.
 std::string resolvedXlsxPackage(std::string_view bytes);

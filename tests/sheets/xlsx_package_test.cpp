@@ -92,5 +92,45 @@ TEST(XlsxPackage, OnlyAPackageWithATargetToMendIsPackedAgain) {
   EXPECT_EQ(entryOf(mended, "xl/worksheets/sheet1.xml"), "<worksheet/>");
 }
 
+TEST(XlsxPackage, TheWorkbookGetsAnOverrideOfItsOwnInTheContentTypes) {
+  // The format gives a part its type by an override or by the default of its
+  // extension, in any case; liborcus knows a workbook only by the override
+  // "/xl/workbook.xml".
+  const std::string ns = "http://schemas.openxmlformats.org/package/2006/content-types";
+  const std::string main =
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+  const std::string rels =
+      "<Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>";
+  const std::string workbook =
+      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + main + "\"/>";
+  const struct {
+    std::string types;   // the children of <Types>
+    std::string mended;  // as written anew, "" where they stay as they are
+  } cases[] = {
+      {rels + workbook, ""},
+      {rels + "<Default Extension=\"xml\" ContentType=\"" + main + "\"/>",
+       rels + "<Default Extension=\"xml\" ContentType=\"" + main + "\"/>" + workbook},
+      {rels + "<Override PartName=\"/XL/Workbook.xml\" ContentType=\"" + main + "\"/>",
+       rels + workbook},
+      {rels + "<Default Extension=\"xml\" ContentType=\"application/xml\"/>", ""},
+  };
+  testing::TemporaryFolder temporary;
+  for (const auto& c : cases) {
+    const std::string file = testing::zipOf(
+        temporary.path() / "types.xlsx",
+        {{"[Content_Types].xml", "<Types xmlns=\"" + ns + "\">" + c.types + "</Types>"},
+         {"xl/workbook.xml", "<workbook/>"}});
+    const std::string mended = resolvedXlsxPackage(file);
+    if (c.mended.empty()) {
+      EXPECT_EQ(mended, file) << c.types;
+    } else {
+      EXPECT_EQ(entryOf(mended, "[Content_Types].xml"),
+                "<?xml version=\"1.0\"?><Types xmlns=\"" + ns + "\">" + c.mended + "</Types>")
+          << c.types;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marqueon
