@@ -593,9 +593,8 @@ bool soffice(const std::filesystem::path& home, const std::string& arguments) {
 }
 
 TEST_F(SheetFilesTest, LibreOfficeReadsTheXlsxExportAsText) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed; skipped";
-  }
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+      << "soffice (libreoffice-calc-nogui, which make test installs) is missing";
   givenCollection('A', 50, kTrickyMovies);
   const std::string csv = exported("csv", 'A');
   const std::filesystem::path folder = temporary.path();
@@ -619,9 +618,8 @@ TEST_F(SheetFilesTest, LibreOfficeReadsTheXlsxExportAsText) {
 }
 
 TEST_F(SheetFilesTest, AnExportEditedInLibreOfficeUpdatesExactlyTheEditedMovies) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed; skipped";
-  }
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+      << "soffice (libreoffice-calc-nogui, which make test installs) is missing";
   // The round trip of a user who opens the CSV export with LibreOffice's
   // default settings (001 becomes 1, 2:04 a time), edits a title and a run
   // time and saves it as .xlsx.
