@@ -229,7 +229,7 @@ void readLostCells(std::string_view bytes, SheetGrid& grid) {
     entries.emplace_back(archive.get_file_entry_name(i));
   }
   SheetXmlCells sheet;
-  const std::string part = targetEntry("xl/workbook.xml", relationships.target, entries);
+  const std::string part = targetEntry("xl/workbook.xml", relationships.target, PartNames(entries));
   if (part.empty() || !sheet.parse(archive, part)) return;
   for (const SheetXmlCell& xml : sheet.cells) {
     const auto kept = grid.cells.find(xml.place);

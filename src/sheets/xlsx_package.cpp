@@ -63,11 +63,16 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
+  return folded(a) == folded(b);
 }
 
 // A child of the root of a .rels part or of [Content_Types].xml: its name
@@ -177,7 +182,7 @@ std::vector<unsigned char> partXml(std::string_view root, std::string_view ns,
 // The relationships of the part `source` with every target relative and
 // spelled as its entry; false when each already was.
 bool resolveTargets(std::vector<PackageElement>& relationships, std::string_view source,
-                    const std::vector<std::string>& entries) {
+                    const PartNames& entries) {
   bool rewritten = false;
   for (PackageElement& relationship : relationships) {
     std::string* target = relationship.find("Target");
@@ -304,8 +309,21 @@ std::string packed(const std::vector<std::pair<std::string, std::vector<unsigned
 
 }  // namespace
 
+PartNames::PartNames(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    exact_.insert(entry);
+    byFolded_.emplace(folded(entry), entry);
+  }
+}
+
+std::string PartNames::find(const std::string& name) const {
+  if (exact_.contains(name)) return name;
+  const auto found = byFolded_.find(folded(name));
+  return found == byFolded_.end() ? std::string() : found->second;
+}
+
 std::string targetEntry(std::string_view source, std::string_view target,
-                        const std::vector<std::string>& entries) {
+                        const PartNames& entries) {
   const std::string path =
       unescaped(target.starts_with('/') ? target.substr(1)
                                         : std::string(folderOf(source)) + std::string(target));
@@ -321,11 +339,7 @@ std::string targetEntry(std::string_view source, std::string_view target,
   }
   std::string name;
   for (const std::string& segment : resolved) name += (name.empty() ? "" : "/") + segment;
-  if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
-  for (const std::string& entry : entries) {
-    if (sameIgnoringCase(entry, name)) return entry;
-  }
-  return {};
+  return entries.find(name);
 }
 
 std::string relativeTarget(std::string_view source, std::string_view entry) {
@@ -349,6 +363,7 @@ std::string resolvedXlsxPackage(std::string_view bytes) {
   for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
     names.emplace_back(archive.get_file_entry_name(i));
   }
+  const PartNames parts(names);
   std::vector<std::pair<std::string, std::vector<unsigned char>>> entries;
   bool changed = false;
   for (const std::string& name : names) {
@@ -361,7 +376,7 @@ std::string resolvedXlsxPackage(std::string_view bytes) {
     if (!content.empty() && content.back() == 0) content.pop_back();
     if (const std::optional<std::string> source = sourceOfRelationships(name)) {
       std::vector<PackageElement> relationships = elementsOf(content, kRelationshipsNs);
-      if (resolveTargets(relationships, *source, names)) {
+      if (resolveTargets(relationships, *source, parts)) {
         content = partXml("Relationships", kRelationshipsNs, relationships);
         changed = true;
       }

@@ -14,15 +14,28 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace marqueon {
 
+// The archive's entry names, found as part names are: spelled exactly, else
+// in another case.
+class PartNames {
+ public:
+  explicit PartNames(const std::vector<std::string>& entries);
+  // The entry of that name; empty when there is none.
+  std::string find(const std::string& name) const;
+
+ private:
+  std::unordered_set<std::string> exact_;
+  std::unordered_map<std::string, std::string> byFolded_;  // the first in small letters
+};
+
 // The entry of the archive that a relationship's target names, from the part
 // `source` ("xl/workbook.xml"); empty when no entry has that name.
-// `entries` lists the archive's entry names.
-std::string targetEntry(std::string_view source, std::string_view target,
-                        const std::vector<std::string>& entries);
+std::string targetEntry(std::string_view source, std::string_view target, const PartNames& entries);
 
 // The target as a path relative to the folder of `source` ("worksheets/
 // sheet1.xml", "../media/image1.png").

@@ -54,7 +54,7 @@ TEST(XlsxPackage, ATargetNamesItsEntryAbsoluteOrRelative) {
       {"xl/workbook.xml", "../../xl/workbook.xml", "", ""},  // above the package's root
   };
   for (const auto& c : cases) {
-    const std::string entry = targetEntry(c.source, c.target, entries);
+    const std::string entry = targetEntry(c.source, c.target, PartNames(entries));
     EXPECT_EQ(entry, c.entry) << c.source << " -> " << c.target;
     if (!entry.empty()) {
       EXPECT_EQ(relativeTarget(c.source, entry), c.relative) << c.target;
