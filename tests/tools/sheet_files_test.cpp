@@ -586,9 +586,8 @@ TEST_F(SheetFilesTest, TheXlsxExportGoesToAFileAndLeavesNoTemporaryFiles) {
 // `soffice ARGS...` with a profile of its own under `home` and a bounded
 // wait; false where it failed.
 bool soffice(const std::filesystem::path& home, const std::string& arguments) {
-  const std::string command =
-      "timeout -k 10 180 soffice --headless '-env:UserInstallation=file://" + home.string() + "' " +
-      arguments + " >/dev/null 2>&1";
+  const std::string command = "timeout -k 10 90 soffice --headless '-env:UserInstallation=file://" +
+                              home.string() + "' " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -26,7 +26,7 @@ using testing::zipOf;
 // Runs a command of the shell with a bounded wait, its output left out; true
 // when it succeeded.
 bool succeeds(const std::string& command) {
-  return std::system(("timeout -k 10 180 " + command + " >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("timeout -k 10 90 " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The Python of the system, whose packages (python3-openpyxl, python3-pandas)
