@@ -16,9 +16,12 @@ packages+=(libxxhash-dev)
 # completion; chromium to open, click and print the catalogue page headless,
 # and poppler-utils to read its printout back as text (and render the
 # master list's PDF); cups, its clients and the PDF printer for the master
-# list printed through a private cupsd.
+# list printed through a private cupsd; the programs whose workbooks the
+# import tests make and read back: LibreOffice's spreadsheet, Gnumeric (its
+# ssconvert), and Python's openpyxl and pandas.
 test_packages=(lintian devscripts mandoc zsh chromium poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf)
+test_packages+=(libreoffice-calc-nogui gnumeric python3-openpyxl python3-pandas)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

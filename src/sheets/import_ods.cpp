@@ -167,6 +167,7 @@ class TypedCells {
     if (element.name == "table") {
       tableDone_ = true;
     } else if (element.name == "table-cell" || element.name == "covered-table-cell") {
+      if (!typed_ && !text_.empty()) untypedCell();
       if (typed_) {
         if (cell_.kind == SheetCell::Kind::text) {
           cell_.text = text_;
@@ -268,6 +269,19 @@ class TypedCells {
     return true;
   }
 
+  // A cell that shows text without a value type is a text cell (Gnumeric
+  // and hand-written files leave the type out); one of a type unknown is
+  // kept as such, to be refused rather than read as empty.
+  void untypedCell() {
+    if (valueType_.empty()) {
+      cell_.kind = SheetCell::Kind::text;
+    } else {
+      cell_.kind = SheetCell::Kind::unknown;
+      cell_.text = valueType_;
+    }
+    typed_ = true;
+  }
+
   SheetGrid& grid_;
   std::vector<Attribute> attributes_;
   int tables_ = 0;
@@ -308,9 +322,10 @@ void readTypedCells(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readOdsSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_ods>(bytes, "is a zip archive but no OpenDocument spreadsheet",
-                                        "cannot be read as an OpenDocument spreadsheet",
-                                        readTypedCells);
+  return readWorkbook<orcus::orcus_ods>(
+      bytes, "is a zip archive but no OpenDocument spreadsheet",
+      "cannot be read as an OpenDocument spreadsheet",
+      [](std::string_view file) { return std::string(file); }, readTypedCells);
 }
 
 }  // namespace marqueon

@@ -1,12 +1,14 @@
 // --import xlsx: the first sheet of an Office Open XML workbook, read by
 // liborcus, every cell as the text it shows (sheets/sheet_cells.h).
 //
-// liborcus's XLSX filter leaves out the texts that a workbook keeps in its
-// cells (t="inlineStr", as streaming writers store them) instead of in its
-// table of shared strings, as if those cells were empty. Where the first
-// sheet holds such cells, they are read from its XML through liborcus's zip
-// and XML parsers (the sheet found through xl/workbook.xml and its
-// relationships).
+// The package's relationships are first written as liborcus finds their
+// targets (sheets/xlsx_package.h). liborcus's XLSX filter then leaves out
+// some cells as if they were empty: the texts that a workbook keeps in its
+// cells (t="inlineStr", as openpyxl and streaming writers store them)
+// instead of in its table of shared strings, error values (t="e"), ISO dates
+// (t="d") and values of a type it does not know. So the first sheet's XML is
+// read again through liborcus's zip and XML parsers (the sheet found through
+// xl/workbook.xml and its relationships), and each such cell is put in.
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
@@ -20,6 +22,7 @@
 
 #include "sheets/sheet_cells.h"
 #include "sheets/sheet_factory.h"
+#include "sheets/xlsx_package.h"
 #include "tools/import_formats.h"
 
 namespace marqueon {
@@ -118,17 +121,26 @@ struct RelationshipTarget final : XmlPart {
   }
 };
 
-// A sheet's cells that keep their text inline: <c r="B2" t="inlineStr"><is>
-// <t>text</t> or runs <r><t>..</t></r>, without the phonetic <rPh>.
-struct InlineTexts final : XmlPart {
-  SheetGrid& grid;
+// What a sheet's XML says of each cell that liborcus's filter may lose: its
+// type (t=), whether it holds a formula, its value (<v>) and, for a cell that
+// keeps its text inline (t="inlineStr": <is><t>text</t> or runs <r><t>..</t>
+// </r>, without the phonetic <rPh>), that text.
+struct SheetXmlCell {
+  CellPlace place;
+  std::string type;
+  bool formula = false;
+  bool valued = false;  // a <v> is there
+  std::string value;
+  std::string text;
+};
+
+struct SheetXmlCells final : XmlPart {
+  std::vector<SheetXmlCell> cells;
   int row = -1;
   int column = -1;
-  bool inline_ = false;
+  bool inCell = false;
   int phonetic = 0;
-  bool inText = false;
-  std::string cellText;
-  explicit InlineTexts(SheetGrid& cells) : grid(cells) {}
+  enum class In { nothing, value, text } in = In::nothing;
 
   void start(std::string_view ns, std::string_view name, const Attributes& attributes) override {
     if (ns != kMainNs) return;
@@ -144,34 +156,66 @@ struct InlineTexts final : XmlPart {
       } else {
         ++column;
       }
-      inline_ = valueOf(attributes, "", "t") == "inlineStr";
-      cellText.clear();
+      cells.push_back({{row, column}, valueOf(attributes, "", "t"), false, false, {}, {}});
+      inCell = true;
+    } else if (!inCell) {
+      return;
     } else if (name == "rPh") {
       ++phonetic;
+    } else if (name == "f") {
+      cells.back().formula = true;
+    } else if (name == "v") {
+      cells.back().valued = true;
+      in = In::value;
     } else if (name == "t") {
-      inText = inline_ && phonetic == 0;
+      in = phonetic == 0 ? In::text : In::nothing;
     }
   }
   void end(std::string_view ns, std::string_view name) override {
     if (ns != kMainNs) return;
     if (name == "rPh") {
       --phonetic;
-    } else if (name == "t") {
-      inText = false;
-    } else if (name == "c" && inline_) {
-      SheetCell cell;
-      cell.text = cellText;
-      putCell(grid, row, column, std::move(cell));
-      inline_ = false;
+    } else if (name == "t" || name == "v") {
+      in = In::nothing;
+    } else if (name == "c") {
+      inCell = false;
     }
   }
   void text(std::string_view characters) override {
-    if (inText) cellText += characters;
+    if (in == In::value) cells.back().value += characters;
+    if (in == In::text) cells.back().text += characters;
   }
 };
 
-// The inline texts of the first sheet into the grid.
-void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
+// A cell of the sheet's XML that the filter gave nothing for, as the import
+// must take it: inline text as text, a t="str" value without its formula as
+// text, an error or a date (t="e", t="d") as such, any other value as one of
+// a type unknown; nullopt for a cell that holds nothing.
+std::optional<SheetCell> lostCell(const SheetXmlCell& xml) {
+  SheetCell cell;
+  if (xml.type == "inlineStr") {
+    cell.text = xml.text;
+  } else if (xml.formula || !xml.valued || xml.value.empty()) {
+    return std::nullopt;  // a formula comes through the filter
+  } else if (xml.type == "str") {
+    cell.text = xml.value;
+  } else if (xml.type == "e") {
+    cell.kind = SheetCell::Kind::error;
+    cell.shown = xml.value;
+  } else if (xml.type == "d") {
+    cell.kind = SheetCell::Kind::date;
+    cell.shown = xml.value;
+  } else {
+    cell.kind = SheetCell::Kind::unknown;
+    cell.text = xml.type.empty() ? "n" : xml.type;
+    cell.shown = xml.value;
+  }
+  return cell;
+}
+
+// The first sheet's cells that the filter loses, into the grid: every cell
+// it kept stays as it gave it, but inline texts, which it reads as empty.
+void readLostCells(std::string_view bytes, SheetGrid& grid) {
   orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
   orcus::zip_archive archive(&stream);
@@ -180,21 +224,29 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
   if (!workbook.parse(archive, "xl/workbook.xml") || workbook.relationship.empty()) return;
   RelationshipTarget relationships(workbook.relationship);
   if (!relationships.parse(archive, "xl/_rels/workbook.xml.rels")) return;
-  std::string part = relationships.target;
-  if (part.starts_with('/')) {
-    part.erase(0, 1);
-  } else {
-    part.insert(0, "xl/");
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
+    entries.emplace_back(archive.get_file_entry_name(i));
   }
-  InlineTexts texts(grid);
-  texts.parse(archive, part);
+  SheetXmlCells sheet;
+  const std::string part = targetEntry("xl/workbook.xml", relationships.target, PartNames(entries));
+  if (part.empty() || !sheet.parse(archive, part)) return;
+  for (const SheetXmlCell& xml : sheet.cells) {
+    const auto kept = grid.cells.find(xml.place);
+    if (kept != grid.cells.end() && xml.type != "inlineStr") continue;
+    if (kept != grid.cells.end() && kept->second.kind == SheetCell::Kind::formula) continue;
+    if (std::optional<SheetCell> cell = lostCell(xml)) {
+      putCell(grid, xml.place.first, xml.place.second, std::move(*cell));
+    }
+  }
 }
 
 }  // namespace
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
   return readWorkbook<orcus::orcus_xlsx>(bytes, "is a zip archive but no XLSX workbook",
-                                         "cannot be read as an XLSX workbook", readInlineTexts);
+                                         "cannot be read as an XLSX workbook", resolvedXlsxPackage,
+                                         readLostCells);
 }
 
 }  // namespace marqueon

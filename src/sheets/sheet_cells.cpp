@@ -210,6 +210,11 @@ CellText cellText(const SheetCell& cell) {
       return refused("holds an amount of money" + quoted(cell.shown));
     case Kind::formula:
       return refused("holds the formula " + printableText(cell.text) + ", not a value");
+    case Kind::error:
+      return refused("holds an error value" + quoted(cell.shown));
+    case Kind::unknown:
+      return refused("holds a value of the type \"" + printableText(cell.text) +
+                     "\", which the import does not read" + quoted(cell.shown));
   }
   return refused("holds a value of an unknown kind");
 }

@@ -30,6 +30,8 @@ struct SheetCell {
     percentage,  // a number shown with %
     currency,    // an amount of money
     formula,     // `text` is the formula, with its "="
+    error,       // an error value ("#REF!") as `shown`
+    unknown,     // a value of a type that the reader does not know, `text` its type
   };
   Kind kind = Kind::text;
   std::string text;

@@ -87,18 +87,47 @@ struct SheetFactory::Strings final : iface::import_shared_strings {
   }
 };
 
-// "A1", "$B$7", "Sheet1!C3" as a row and a column from 0.
+std::optional<CellPlace> placeOfReference(std::string_view reference) {
+  if (reference.size() >= 2 && reference.front() == '[' && reference.back() == ']') {
+    reference = reference.substr(1, reference.size() - 2);
+  }
+  std::size_t cell = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    if (reference[i] == '\'') quoted = !quoted;
+    if (!quoted && (reference[i] == '!' || reference[i] == '.')) cell = i + 1;
+  }
+  if (quoted) return std::nullopt;
+  return placeOfCell(reference.substr(cell));
+}
+
+// A range "A1:B2" in either format's syntax split at its colon, the colon of
+// a quoted sheet name left alone.
+std::pair<std::string_view, std::string_view> rangeEnds(std::string_view range) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < range.size(); ++i) {
+    if (range[i] == '\'') quoted = !quoted;
+    if (!quoted && range[i] == ':') return {range.substr(0, i), range.substr(i + 1)};
+  }
+  return {range, range};
+}
+
+// References as a row and a column from 0. In the cells (`strict`) a
+// reference that is none refuses the file; the names, print ranges and
+// database ranges of a workbook are no part of what the import reads, so
+// one of those that the resolver cannot place never stops a file.
 struct SheetFactory::Resolver final : iface::import_reference_resolver {
+  bool strict = true;
+  explicit Resolver(bool cells) : strict(cells) {}
+
   src_address_t resolve_address(std::string_view address) override {
-    const std::optional<CellPlace> place = placeOfCell(address);
-    if (!place) throw std::invalid_argument("a cell address that is none");
-    return {0, place->first, place->second};
+    const std::optional<CellPlace> place = placeOfReference(address);
+    if (!place && strict) throw std::invalid_argument("a cell address that is none");
+    return place ? src_address_t{0, place->first, place->second} : src_address_t{0, 0, 0};
   }
   src_range_t resolve_range(std::string_view range) override {
-    const std::size_t colon = range.find(':');
-    const src_address_t first = resolve_address(range.substr(0, colon));
-    return {first,
-            colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
+    const auto [first, last] = rangeEnds(range);
+    return {resolve_address(first), resolve_address(last)};
   }
 };
 
@@ -238,7 +267,8 @@ struct SheetFactory::Sheet final : iface::import_sheet {
 
 SheetFactory::SheetFactory()
     : strings_(std::make_unique<Strings>()),
-      resolver_(std::make_unique<Resolver>()),
+      resolver_(std::make_unique<Resolver>(true)),
+      namesResolver_(std::make_unique<Resolver>(false)),
       importStyles_(styles_, pool_) {}
 
 SheetFactory::~SheetFactory() = default;
@@ -252,8 +282,9 @@ iface::import_styles* SheetFactory::get_styles() {
 }
 
 iface::import_reference_resolver* SheetFactory::get_reference_resolver(
-    orcus::spreadsheet::formula_ref_context_t) {
-  return resolver_.get();
+    orcus::spreadsheet::formula_ref_context_t context) {
+  return context == orcus::spreadsheet::formula_ref_context_t::global ? resolver_.get()
+                                                                      : namesResolver_.get();
 }
 
 iface::import_sheet* SheetFactory::append_sheet(sheet_t, std::string_view name) {

@@ -21,6 +21,11 @@
 
 namespace marqueon {
 
+// The place of a cell reference as either format writes it, its sheet left
+// out: "C7", "$C$7", "Sheet1!C7", "'My sheet'!C7" (XLSX), "$'movies'.$A$1",
+// "movies.A1", ".A1", "[.A1]" (OpenDocument); nullopt for anything else.
+std::optional<CellPlace> placeOfReference(std::string_view reference);
+
 class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
  public:
   SheetFactory();
@@ -48,7 +53,8 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
 
  private:
   std::unique_ptr<Strings> strings_;
-  std::unique_ptr<Resolver> resolver_;
+  std::unique_ptr<Resolver> resolver_;       // the cells' references
+  std::unique_ptr<Resolver> namesResolver_;  // those of names and ranges
   orcus::spreadsheet::styles styles_;
   orcus::string_pool pool_;
   orcus::spreadsheet::import_styles importStyles_;
@@ -56,14 +62,16 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
 };
 
 // A workbook read the way every spreadsheet format is: its archive measured
-// first, then the first sheet through the liborcus filter `Filter` into a
-// grid, with the cells that filter loses read again by `reread(bytes, grid)`.
+// first, then made ready for the filter by `prepare(bytes)` (the bytes the
+// filter and `reread` read), then the first sheet through the liborcus
+// filter `Filter` into a grid, with the cells that filter loses read again
+// by `reread(bytes, grid)`.
 // `notThis` refuses an archive of another kind ("is a zip archive but no XLSX
 // workbook"), `unreadable` one the filter fails on ("cannot be read as an
 // XLSX workbook"), followed by the library's reason.
-template <class Filter, class Reread>
+template <class Filter, class Prepare, class Reread>
 ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
-                         std::string_view unreadable, Reread reread) {
+                         std::string_view unreadable, Prepare prepare, Reread reread) {
   ImportTable refused;
   if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
     refused.problems.push_back(std::move(*problem));
@@ -72,6 +80,8 @@ ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
   SheetFactory factory;
   SheetGrid grid;
   try {
+    const std::string prepared = prepare(bytes);
+    bytes = prepared;
     // Even the test of what the archive holds parses its XML, and may throw.
     if (!Filter::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
       refused.problems.emplace_back(notThis);

@@ -78,6 +78,7 @@ class ExportShape : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool string(std::string& text) override {
+    if (depth_ == 0) return plainDocument("a text");
     if (depth_ == 1) problem("is a text, not an object of fields");
     if (depth_ == 2 && key_) table_.rows.back().cells[*key_] = text;
     return true;
@@ -99,8 +100,16 @@ class ExportShape : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   bool scalar(std::string_view what) {
+    if (depth_ == 0)
+      return plainDocument(what == "true" || what == "false" ? "a truth value" : what);
     if (depth_ == 1) problem(std::string("is ") + std::string(what) + ", not an object of fields");
     if (depth_ == 2) problem(valueProblem(what));
+    return true;
+  }
+  // A document of one plain value holds no list at all.
+  bool plainDocument(std::string_view what) {
+    table_.problems.push_back("holds one plain value (" + std::string(what) +
+                              "), not the list of objects that --export json writes");
     return true;
   }
   std::string valueProblem(std::string_view what) const {

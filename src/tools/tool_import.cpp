@@ -233,15 +233,16 @@ std::optional<char> separatorOf(std::string_view word) {
   return std::nullopt;
 }
 
-}  // namespace
-
-int runImport(const ToolRequest& request, ToolMachine& machine) {
+Mode modeOf(const ToolRequest& request) {
   if (request.has("--replace") && request.has("--update")) {
     throw Refusal{"--replace and --update cannot go together", kUsageError};
   }
-  const Mode mode = request.has("--replace")  ? Mode::replace
-                    : request.has("--update") ? Mode::update
-                                              : Mode::append;
+  return request.has("--replace")  ? Mode::replace
+         : request.has("--update") ? Mode::update
+                                   : Mode::append;
+}
+
+ImportOptions optionsOf(const ToolRequest& request) {
   ImportOptions options;
   if (request.has("--separator")) {
     const std::optional<char> separator = separatorOf(request.flags.find("--separator")->second);
@@ -252,20 +253,32 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
     }
     options.separator = *separator;
   }
+  return options;
+}
 
-  const ImportFormat& format = *findImportFormat(request.format);
-  const std::string name = printableText(request.argument);
-  const ImportTable table = format.read(
-      readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),
-      options);
-  if (!table.problems.empty()) refuseRows(name, table.problems, table.problemWord);
-  if (!table.hasHeader) throw Refusal{name + " holds no header row; nothing added"};
-  const std::vector<std::size_t> columnField = headerFields(name, table.header);
+// A tape number shorter than its field with blanks at its ends (" 7" from a
+// spreadsheet) without them, so that the fill in front makes it "007" as the
+// entry form would; one that fills the field (" 7 ", "0 7") stays as it is,
+// as every export writes it.
+std::string tapeWithoutBlanks(const std::string& cell) {
+  const auto characters = std::count_if(cell.begin(), cell.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  });
+  if (characters >= kTapeNumberField.width) return cell;
+  const std::size_t first = cell.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+}
 
-  // Every row read and checked on its own first, so that every bad one is named.
-  std::vector<std::string> problems;
-  std::vector<std::string> warnings;  // a dry run's rows that the import would refuse
+// The movies of the file's rows, each read and checked on its own first, so
+// that every bad row is named: the movies, and the problems of the others.
+struct FileRows {
   std::vector<FileMovie> movies;
+  std::vector<std::string> problems;
+};
+
+FileRows readRows(const ImportTable& table, const std::vector<std::size_t>& columnField) {
+  FileRows read;
   for (const ImportRow& importRow : table.rows) {
     const std::vector<std::string>& cells = importRow.cells;
     const std::string row = table.rowWord + " " + std::to_string(importRow.number) + ": ";
@@ -273,161 +286,217 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
       continue;  // an empty line
     }
     if (cells.size() > columnField.size()) {
-      problems.push_back(row + std::to_string(cells.size()) + " fields, more than the header's " +
-                         std::to_string(columnField.size()));
+      read.problems.push_back(row + std::to_string(cells.size()) +
+                              " fields, more than the header's " +
+                              std::to_string(columnField.size()));
       continue;
     }
     MovieFields fields;
     for (std::size_t c = 0; c < cells.size(); ++c) fields[columnField[c]] = cells[c];
-    BuiltRecord built = buildRecord(fields, static_cast<int>(movies.size()) + 1);
+    fields[0] = tapeWithoutBlanks(fields[0]);
+    BuiltRecord built = buildRecord(fields, static_cast<int>(read.movies.size()) + 1);
     if (!built.record) {
-      problems.push_back(row + built.refusal);
+      read.problems.push_back(row + built.refusal);
       continue;
     }
     if (const std::string loss = fillLoss(fields, *built.record); !loss.empty()) {
-      if (request.dryRun()) {
-        warnings.push_back(name + " " + row + "warning: " + printableText(loss));
-      } else {
-        problems.push_back(row + printableText(loss));
-      }
+      read.problems.push_back(row + printableText(loss));
       continue;
     }
-    movies.push_back({importRow.number, fields, std::move(*built.record)});
+    read.movies.push_back({importRow.number, fields, std::move(*built.record)});
   }
+  return read;
+}
 
-  if (!request.dryRun()) holdDrive(machine, request.drive);
-  const MovieLibrary library = loadCollection(machine.drives, request.drive);
-  const int held = library.totalCount();
-
-  // The new list, and what each of its movies is to the old one.
-  std::vector<Landing> landings;
-  if (mode == Mode::append) {
-    for (const FileMovie& movie : movies) landings.push_back({&movie, std::nullopt});
-  } else {
-    landings = matchRows(movies, library);
-  }
+// The new list and what the import does to the old one.
+struct Outcome {
   MovieLibrary result;
-  result.capacity = library.capacity;
-  std::vector<bool> kept(static_cast<std::size_t>(held) + 1, false);
-  if (mode != Mode::replace) {
-    for (int position = 1; position <= held; ++position) result.append(library.at(position));
-  }
-  std::vector<bool> touched(1, false);  // by the result's position
-  if (mode != Mode::replace) touched.assign(static_cast<std::size_t>(held) + 1, false);
+  std::vector<bool> touched;  // by the result's position: added or changed
+  std::vector<bool> kept;     // by the old list's position: matched by a row
   std::vector<std::string> added;
   std::vector<std::string> changed;
   int unchanged = 0;
-  bool full = false;
+  std::vector<std::string> problems;  // the first row that does not fit
+};
+
+// Why the movie at `position` of the new list does not fit, or "": the
+// capacity and the limit of 999 movies, counted over the whole new list in
+// its order, so that no order of the rows passes them.
+std::string capacityProblem(int position, Mode mode, const MovieLibrary& library, char drive) {
+  const int held = library.totalCount();
+  if (position > kRecordLimit) {
+    return "more than " + std::to_string(kRecordLimit) +
+           " movies: the program adds movies only while it holds fewer than " +
+           std::to_string(kRecordLimit) + ", whatever MTOT.MAX says (capacity " +
+           std::to_string(library.capacity) + ", " + std::to_string(held) + " movies held)";
+  }
+  if (position <= library.capacity) return {};
+  if (mode == Mode::replace) {
+    return "more movies than the capacity of " + driveName(drive) + " (" +
+           std::to_string(library.capacity) + "; tpk320 --capacity N " + drive + " raises it)";
+  }
+  return "the collection is full (capacity " + std::to_string(library.capacity) + ", " +
+         std::to_string(held) + " movies held)";
+}
+
+// A matched row written over its movie: in place, or in the file's order
+// under --replace.
+void changeMovie(Outcome& outcome, const Landing& landing, const MovieLibrary& library, Mode mode) {
+  const MovieRecord& old = library.at(*landing.matched);
+  outcome.kept[static_cast<std::size_t>(*landing.matched)] = true;
+  // A blank title is numbered by the movie's position in the new list.
+  const int position = mode == Mode::replace ? outcome.result.totalCount() + 1 : *landing.matched;
+  const MovieRecord fresh = buildRecord(landing.movie->fields, position).record.value();
+  const std::vector<std::size_t> fields = changedFields(old, fresh);
+  const MovieRecord now = patched(old, fresh, fields);
+  if (fields.empty()) {
+    ++outcome.unchanged;
+  } else {
+    outcome.changed.push_back("changed  " + movieName(old) + "  " + changeText(old, fresh, fields));
+  }
+  if (mode == Mode::replace) {
+    outcome.result.append(now);
+    outcome.touched.push_back(!fields.empty());
+  } else {
+    outcome.result.at(*landing.matched) = now;
+    outcome.touched[static_cast<std::size_t>(*landing.matched)] = !fields.empty();
+  }
+}
+
+Outcome applyRows(const std::vector<Landing>& landings, const MovieLibrary& library, Mode mode,
+                  const ImportTable& table, char drive) {
+  const int held = library.totalCount();
+  Outcome outcome;
+  outcome.result.capacity = library.capacity;
+  outcome.kept.assign(static_cast<std::size_t>(held) + 1, false);
+  outcome.touched.assign(1, false);
+  if (mode != Mode::replace) {
+    for (int position = 1; position <= held; ++position)
+      outcome.result.append(library.at(position));
+    outcome.touched.assign(static_cast<std::size_t>(held) + 1, false);
+  }
   for (const Landing& landing : landings) {
     const FileMovie& movie = *landing.movie;
-    const std::string row = table.rowWord + " " + std::to_string(movie.row) + ": ";
-    if (landing.matched) {
-      const MovieRecord& old = library.at(*landing.matched);
-      kept[static_cast<std::size_t>(*landing.matched)] = true;
-      // A blank title is numbered by the movie's position in the new list.
-      const int position = mode == Mode::replace ? result.totalCount() + 1 : *landing.matched;
-      const MovieRecord fresh = buildRecord(movie.fields, position).record.value();
-      const std::vector<std::size_t> fields = changedFields(old, fresh);
-      const MovieRecord now = patched(old, fresh, fields);
-      if (fields.empty()) {
-        ++unchanged;
-      } else {
-        changed.push_back("changed  " + movieName(old) + "  " + changeText(old, fresh, fields));
-      }
-      if (mode == Mode::replace) {
-        result.append(now);
-        touched.push_back(!fields.empty());
-      } else {
-        result.at(*landing.matched) = now;
-        touched[static_cast<std::size_t>(*landing.matched)] = !fields.empty();
-      }
-      continue;
-    }
-    const int position = result.totalCount() + 1;
-    if (position > kRecordLimit || position > library.capacity) {
-      if (!full) {
-        full = true;
-        if (position > kRecordLimit) {
-          problems.push_back(row + "more than " + std::to_string(kRecordLimit) +
-                             " movies: the program adds movies only while it holds fewer than " +
-                             std::to_string(kRecordLimit) + ", whatever MTOT.MAX says (capacity " +
-                             std::to_string(library.capacity) + ", " + std::to_string(held) +
-                             " movies held)");
-        } else if (mode == Mode::replace) {
-          problems.push_back(row + "more movies than the capacity of " + driveName(request.drive) +
-                             " (" + std::to_string(library.capacity) + "; tpk320 --capacity N " +
-                             request.drive + " raises it)");
-        } else {
-          problems.push_back(row + "the collection is full (capacity " +
-                             std::to_string(library.capacity) + ", " + std::to_string(held) +
-                             " movies held)");
+    if (mode == Mode::replace || !landing.matched) {
+      const std::string problem =
+          capacityProblem(outcome.result.totalCount() + 1, mode, library, drive);
+      if (!problem.empty()) {
+        if (outcome.problems.empty()) {
+          outcome.problems.push_back(table.rowWord + " " + std::to_string(movie.row) + ": " +
+                                     problem);
         }
+        continue;
       }
+    }
+    if (landing.matched) {
+      changeMovie(outcome, landing, library, mode);
       continue;
     }
-    const MovieRecord fresh = buildRecord(movie.fields, position).record.value();
-    result.append(fresh);
-    touched.push_back(true);
-    added.push_back(mode == Mode::append ? movieLine(storedFields(fresh))
-                                         : "added    " + movieLine(storedFields(fresh)));
+    const MovieRecord fresh =
+        buildRecord(movie.fields, outcome.result.totalCount() + 1).record.value();
+    outcome.result.append(fresh);
+    outcome.touched.push_back(true);
+    outcome.added.push_back(mode == Mode::append ? movieLine(storedFields(fresh))
+                                                 : "added    " + movieLine(storedFields(fresh)));
   }
-  if (!problems.empty()) {
-    // In the order of the rows, each problem beginning with its row's number.
-    const std::size_t skip = table.rowWord.size() + 1;
-    std::stable_sort(problems.begin(), problems.end(),
-                     [skip](const std::string& a, const std::string& b) {
-                       return std::stoi(a.substr(skip)) < std::stoi(b.substr(skip));
-                     });
-    refuseRows(name, problems);
-  }
+  return outcome;
+}
+
+// Refuses the import when a row is bad: every problem in the order of the
+// rows, each beginning with its row's number.
+void refuseBadRows(const std::string& name, const std::string& rowWord,
+                   std::vector<std::string> problems) {
+  if (problems.empty()) return;
+  const std::size_t skip = rowWord.size() + 1;
+  std::stable_sort(problems.begin(), problems.end(),
+                   [skip](const std::string& a, const std::string& b) {
+                     return std::stoi(a.substr(skip)) < std::stoi(b.substr(skip));
+                   });
+  refuseRows(name, problems);
+}
+
+std::vector<std::string> removedMovies(const MovieLibrary& library, const Outcome& outcome) {
   std::vector<std::string> removed;
-  if (mode == Mode::replace) {
-    for (int position = 1; position <= held; ++position) {
-      if (!kept[static_cast<std::size_t>(position)]) {
-        removed.push_back("removed  " + movieLine(storedFields(library.at(position))));
-      }
+  for (int position = 1; position <= library.totalCount(); ++position) {
+    if (!outcome.kept[static_cast<std::size_t>(position)]) {
+      removed.push_back("removed  " + movieLine(storedFields(library.at(position))));
     }
   }
-  const std::vector<std::string> duplicates = createdDuplicates(library, result, touched);
-  const bool changes = !added.empty() || !changed.empty() || !removed.empty();
+  return removed;
+}
 
+// The last line of the report: how many movies the import adds (changes,
+// removes) and what the drive holds after it.
+std::string totalsLine(Mode mode, bool dryRun, char drive, const MovieLibrary& library,
+                       const Outcome& outcome, std::size_t removed, bool changes) {
+  const int held = library.totalCount();
+  if (mode == Mode::append) {
+    return movieCount(outcome.added.size()) + (dryRun ? " would be added to " : " added to ") +
+           driveName(drive) + " (" + std::to_string(dryRun ? held : outcome.result.totalCount()) +
+           " held, capacity " + std::to_string(library.capacity) + ")";
+  }
+  return std::to_string(outcome.added.size()) + " added, " +
+         std::to_string(outcome.changed.size()) + " changed, " +
+         (mode == Mode::replace ? std::to_string(removed) + " removed, " : "") +
+         std::to_string(outcome.unchanged) + " unchanged; " + driveName(drive) +
+         (dryRun ? " would hold " : " holds ") +
+         movieCount(static_cast<std::size_t>(changes ? outcome.result.totalCount() : held)) +
+         " (capacity " + std::to_string(library.capacity) + ")";
+}
+
+void printLines(std::ostream& out, std::initializer_list<const std::vector<std::string>*> groups) {
+  for (const std::vector<std::string>* lines : groups) {
+    for (const std::string& line : *lines) out << line << '\n';
+  }
+}
+
+}  // namespace
+
+int runImport(const ToolRequest& request, ToolMachine& machine) {
+  const Mode mode = modeOf(request);
+  const ImportOptions options = optionsOf(request);
+  const ImportFormat& format = *findImportFormat(request.format);
+  const std::string name = printableText(request.argument);
+  const ImportTable table = format.read(
+      readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),
+      options);
+  if (!table.problems.empty()) refuseRows(name, table.problems, table.problemWord);
+  if (!table.hasHeader) throw Refusal{name + " holds no header row; nothing added"};
+  const FileRows rows = readRows(table, headerFields(name, table.header));
+
+  if (!request.dryRun()) holdDrive(machine, request.drive);
+  const MovieLibrary library = loadCollection(machine.drives, request.drive);
+  std::vector<Landing> landings;
+  if (mode == Mode::append) {
+    for (const FileMovie& movie : rows.movies) landings.push_back({&movie, std::nullopt});
+  } else {
+    landings = matchRows(rows.movies, library);
+  }
+  Outcome outcome = applyRows(landings, library, mode, table, request.drive);
+  std::vector<std::string> problems = rows.problems;
+  problems.insert(problems.end(), outcome.problems.begin(), outcome.problems.end());
+  refuseBadRows(name, table.rowWord, std::move(problems));
+
+  const std::vector<std::string> removed =
+      mode == Mode::replace ? removedMovies(library, outcome) : std::vector<std::string>{};
+  const std::vector<std::string> duplicates =
+      createdDuplicates(library, outcome.result, outcome.touched);
+  const bool changes = !outcome.added.empty() || !outcome.changed.empty() || !removed.empty();
   // The report: in a dry run each movie the import would add, change or
   // remove; then the duplicates it would make and the totals.
-  const std::string drive = driveName(request.drive);
-  std::string totals;
-  if (mode == Mode::append) {
-    totals = movieCount(added.size()) + (request.dryRun() ? " would be added to " : " added to ") +
-             drive + " (" + std::to_string(request.dryRun() ? held : result.totalCount()) +
-             " held, capacity " + std::to_string(library.capacity) + ")";
-  } else {
-    totals = std::to_string(added.size()) + " added, " + std::to_string(changed.size()) +
-             " changed, " +
-             (mode == Mode::replace ? std::to_string(removed.size()) + " removed, " : "") +
-             std::to_string(unchanged) + " unchanged; " + drive +
-             (request.dryRun() ? " would hold " : " holds ") +
-             movieCount(static_cast<std::size_t>(changes ? result.totalCount() : held)) +
-             " (capacity " + std::to_string(library.capacity) + ")";
-  }
+  const std::string totals =
+      totalsLine(mode, request.dryRun(), request.drive, library, outcome, removed.size(), changes);
   if (request.dryRun()) {
-    for (const std::vector<std::string>* lines :
-         std::initializer_list<const std::vector<std::string>*>{&added, &changed, &removed,
-                                                                &warnings, &duplicates}) {
-      for (const std::string& line : *lines) machine.out << line << '\n';
-    }
+    printLines(machine.out, {&outcome.added, &outcome.changed, &removed, &duplicates});
     machine.out << totals << "; nothing written\n";
     return kToolDone;
   }
   if (changes) {
-    saveCollection(machine.drives, request.drive, result);
-    machine.written = "the import was written to " + drive;
+    saveCollection(machine.drives, request.drive, outcome.result);
+    machine.written = "the import was written to " + driveName(request.drive);
   }
-  if (mode != Mode::append) {
-    for (const std::vector<std::string>* lines :
-         std::initializer_list<const std::vector<std::string>*>{&added, &changed, &removed}) {
-      for (const std::string& line : *lines) machine.out << line << '\n';
-    }
-  }
-  for (const std::string& line : duplicates) machine.out << line << '\n';
+  if (mode != Mode::append) printLines(machine.out, {&outcome.added, &outcome.changed, &removed});
+  printLines(machine.out, {&duplicates});
   machine.out << totals << '\n';
   return kToolDone;
 }

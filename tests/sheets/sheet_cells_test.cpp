@@ -90,6 +90,7 @@ TEST(SheetCells, AValueIsTakenOnlyWhereItShowsPlainText) {
       {shownCell(Kind::percentage, 0, "10.00%"), "", "holds a percentage (10.00%);"},
       {shownCell(Kind::currency, 0, "$5.00"), "", "holds an amount of money ($5.00);"},
       {shownCell(Kind::date, 0, "\x1b]0;x\a"), "", "holds a date (\\x1b]0;x\\x07);"},
+      {shownCell(Kind::error, 0, "#REF!"), "", "holds an error value (#REF!);"},
   };
   for (const auto& c : cases) {
     const CellText got = cellText(c.cell);

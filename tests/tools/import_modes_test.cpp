@@ -140,6 +140,76 @@ TEST_F(ImportTest, ReplaceRemovesWhatTheFileLeavesOut) {
   EXPECT_EQ(run({"--import", "csv", path("two.csv"), "--replace", "--update"}), kUsageError);
 }
 
+TEST_F(ImportTest, TheCapacityAndTheLimitHoldInEveryModeAndRowOrder) {
+  // A full collection of 50 and a file with its 50 movies, ten new rows
+  // before them or after them: the new list would hold 60 in every mode.
+  // The movie named is the first that does not fit in the new list's order.
+  std::vector<std::string> held;
+  std::string movies;
+  for (int i = 1; i <= 50; ++i) {
+    held.push_back(recordOf(std::to_string(100 + i), "Held"));
+    movies += std::to_string(100 + i) + ",Held\r\n";
+  }
+  std::string added;
+  for (int i = 1; i <= 10; ++i) added += std::to_string(300 + i) + ",New\r\n";
+  const std::string header = "tape,title\r\n";
+  const std::string replaceFull =
+      "more movies than the capacity of drive A: (50; tpk320 "
+      "--capacity N A raises it)";
+  const std::string full = "the collection is full (capacity 50, 50 movies held)";
+  const struct {
+    std::string csv;
+    std::string mode;
+    std::string message;
+  } cases[] = {
+      {header + added + movies, "--replace", "row 52: " + replaceFull},
+      {header + movies + added, "--replace", "row 52: " + replaceFull},
+      {header + added + movies, "--update", "row 2: " + full},
+      {header + movies + added, "--update", "row 52: " + full},
+  };
+  givenCollection(50, held);
+  const std::string before = file("MOVIES.TPK");
+  for (const auto& c : cases) {
+    writeBytes(path("in.csv"), c.csv);
+    for (bool dryRun : {true, false}) {
+      std::vector<std::string> words = {"--import", "csv", path("in.csv"), c.mode};
+      if (dryRun) words.push_back("--dry-run");
+      EXPECT_EQ(run(words), kToolRefused) << c.mode << dryRun;
+      EXPECT_EQ(err.str(), "tpk320: " + path("in.csv") + " " + c.message + "; nothing added\n")
+          << c.mode << dryRun;
+    }
+  }
+  EXPECT_EQ(file("MOVIES.TPK"), before);
+
+  // 999 held under a hand-written capacity of 2000: a --replace of the same
+  // 999 with new rows first stays at 999 too.
+  std::vector<std::string> many;
+  std::string manyRows;
+  for (int i = 1; i <= 999; ++i) {
+    many.push_back(recordOf("1", "M" + std::to_string(i)));
+    manyRows += "1,M" + std::to_string(i) + "\r\n";
+  }
+  givenCollection(2000, many);
+  writeBytes(path("many.csv"), header + "2,New\r\n" + manyRows);
+  EXPECT_EQ(run({"--import", "csv", path("many.csv"), "--replace"}), kToolRefused);
+  EXPECT_NE(err.str().find("row 1001: more than 999 movies"), std::string::npos) << err.str();
+  EXPECT_EQ(file("MOVIES.TPK"), collectionFile(many));
+}
+
+TEST_F(ImportTest, ATapeNumberShorterThanItsFieldLosesTheBlanksAtItsEnds) {
+  givenCollection(100, {recordOf("007", "Jaws")});
+  writeBytes(path("in.csv"), "tape,title\r\n 7,Jaws 2\r\n8 ,Alien\r\n 9 ,Kept\r\n0 9,Kept too\r\n");
+  ASSERT_EQ(run({"--import", "csv", path("in.csv"), "--update"}), kToolDone) << err.str();
+  EXPECT_EQ(file("MOVIES.TPK"),
+            collectionFile({recordOf("007", "Jaws 2"), recordOf("008", "Alien"),
+                            recordOf(" 9 ", "Kept"), recordOf("0 9", "Kept too")}));
+  // Blanks alone are no tape number.
+  writeBytes(path("blank.csv"), "tape,title\r\n  ,Nothing\r\n");
+  EXPECT_EQ(run({"--import", "csv", path("blank.csv")}), kToolRefused);
+  EXPECT_EQ(err.str(),
+            "tpk320: " + path("blank.csv") + " row 2: the tape number is empty; nothing added\n");
+}
+
 TEST_F(ImportTest, ThePreviewNamesTheDuplicatesItWouldMake) {
   writeBytes(path("dup.csv"), "tape,title\r\n7,Brazil\r\n9,JAWS\r\n");
   ASSERT_EQ(run({"--import", "csv", path("dup.csv"), "--dry-run"}), kToolDone);
@@ -227,6 +297,10 @@ TEST_F(ImportTest, JsonThatIsNotTheExportsShape) {
       {"[\"Jaws\"]", "movie 1: is a text, not an object of fields"},
       {"[{\"title\": [\"A\"]}]", "movie 1: the value of \"title\" is a list"},
       {"[{\"title\": \"\\u0000\"}]", "movie 1: the title holds a control character"},
+      {"5", "holds one plain value (a number), not the list of objects that --export json writes"},
+      {" null ", "holds one plain value (null), not the list"},
+      {"true", "holds one plain value (a truth value), not the list"},
+      {"\"Jaws\"", "holds one plain value (a text), not the list"},
   };
   const std::string before = file("MOVIES.TPK");
   for (const auto& c : cases) {
@@ -235,6 +309,13 @@ TEST_F(ImportTest, JsonThatIsNotTheExportsShape) {
     EXPECT_NE(err.str().find(path("in.json") + " " + c.message), std::string::npos)
         << c.json << "\n"
         << err.str();
+  }
+  EXPECT_EQ(file("MOVIES.TPK"), before);
+  // Nor does --replace take a document without the list for an empty one.
+  for (const char* json : {"5", "null", "{}", "\"\""}) {
+    writeBytes(path("in.json"), json);
+    EXPECT_EQ(run({"--import", "json", path("in.json"), "--replace"}), kToolRefused) << json;
+    EXPECT_EQ(out.str(), "") << json;
   }
   EXPECT_EQ(file("MOVIES.TPK"), before);
   // Keys in any order, some left out, escapes as JSON has them.

@@ -583,17 +583,17 @@ TEST_F(SheetFilesTest, TheXlsxExportGoesToAFileAndLeavesNoTemporaryFiles) {
   unsetenv("TMPDIR");
 }
 
-// `soffice ARGS...` with a profile of its own; false where it is missing.
+// `soffice ARGS...` with a profile of its own under `home` and a bounded
+// wait; false where it failed.
 bool soffice(const std::filesystem::path& home, const std::string& arguments) {
-  const std::string command =
-      "env HOME='" + home.string() + "' soffice --headless " + arguments + " >/dev/null 2>&1";
+  const std::string command = "timeout -k 10 90 soffice --headless '-env:UserInstallation=file://" +
+                              home.string() + "' " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
 TEST_F(SheetFilesTest, LibreOfficeReadsTheXlsxExportAsText) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed; skipped";
-  }
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+      << "soffice (libreoffice-calc-nogui, which make test installs) is missing";
   givenCollection('A', 50, kTrickyMovies);
   const std::string csv = exported("csv", 'A');
   const std::filesystem::path folder = temporary.path();
@@ -617,9 +617,8 @@ TEST_F(SheetFilesTest, LibreOfficeReadsTheXlsxExportAsText) {
 }
 
 TEST_F(SheetFilesTest, AnExportEditedInLibreOfficeUpdatesExactlyTheEditedMovies) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed; skipped";
-  }
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+      << "soffice (libreoffice-calc-nogui, which make test installs) is missing";
   // The round trip of a user who opens the CSV export with LibreOffice's
   // default settings (001 becomes 1, 2:04 a time), edits a title and a run
   // time and saves it as .xlsx.

@@ -43,11 +43,11 @@ TEST_F(ToolsTest, AValueEndingInItsFillIsRefusedNotCut) {
                              "places; nothing added\n");
     EXPECT_EQ(file("MOVIES.TPK"), before) << c.row;
 
-    // A dry run warns and goes on.
-    EXPECT_EQ(run({"--import", "csv", name, "--dry-run"}), kToolDone) << c.row;
-    EXPECT_NE(out.str().find(name + " row 3: warning: " + c.message), std::string::npos)
-        << out.str();
-    EXPECT_NE(out.str().find("1 movie would be added"), std::string::npos) << out.str();
+    // A dry run refuses it as the import does, in the same line.
+    const std::string refusal = err.str();
+    EXPECT_EQ(run({"--import", "csv", name, "--dry-run"}), kToolRefused) << c.row;
+    EXPECT_EQ(err.str(), refusal);
+    EXPECT_EQ(out.str(), "");
   }
   // Dashes inside a value, and a value the fill leaves whole, are kept.
   givenCollection(100, {});

@@ -16,16 +16,18 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"  # a profile of its own, not the user's
-mkdir -p "$HOME"
+# A profile of its own, not the user's, and a bounded wait.
+soffice() {
+  timeout -k 10 180 soffice --headless "-env:UserInstallation=file://$work/profile" "$@"
+}
 convert() {  # FORMAT FILE...
   local format=$1
   shift
-  soffice --headless --infilter="CSV:44,34,76,1" --convert-to "$format" --outdir "$work" "$@" >/dev/null
+  soffice --infilter="CSV:44,34,76,1" --convert-to "$format" --outdir "$work" "$@" >/dev/null
 }
 for format in xlsx ods; do
   convert "$format" "$here/movies.csv" "$here/refused.csv"
-  soffice --headless --convert-to "$format" --outdir "$work" \
+  soffice --convert-to "$format" --outdir "$work" \
     "$here/merged.fods" "$here/two_sheets.fods" "$here/no_header.fods" "$here/spaces.fods" "$here/zeros.fods" >/dev/null
 done
 for name in movies refused merged two_sheets no_header spaces zeros; do
