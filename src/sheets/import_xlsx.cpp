@@ -20,7 +20,7 @@
 
 #include "sheets/sheet_cells.h"
 #include "sheets/sheet_factory.h"
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 
