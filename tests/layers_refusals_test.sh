@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers test refuses what it is there to refuse: an include against the
-# order, a folder with no place, and the curses or sound library's headers
-# outside their backend's folder; and it takes a tree that keeps to them.
+# order, a folder with no place, the curses or sound library's headers
+# outside their backend's folder, and the spreadsheet module on a header it
+# cannot link; and it takes a tree that keeps to them.
 # Usage: layers_refusals_test.sh LAYERS_TEST
 set -euo pipefail
 layers=${1:?usage: layers_refusals_test.sh LAYERS_TEST}
@@ -50,3 +51,12 @@ sed -i '$d' "$tree/src/main.cpp"
 
 plant platform/posix/posix_terminal.cpp '#include "platform/terminal/screen_writer.h"'
 expect_refused "a backend folder without its row"
+rm -r "$tree/src/platform/posix"
+
+plant tools/tool_support.h '#include <string>'
+plant tools/tool_support.cpp '#include "tools/tool_support.h"'
+plant tools/tool_refusal.h '#include <string>'
+plant sheets/export_xlsx.cpp '#include "tools/tool_refusal.h"'
+bash "$layers" "$tree/src" >/dev/null || { echo "the module on a header-only header was refused"; exit 1; }
+plant sheets/export_xlsx.cpp '#include "tools/tool_support.h"'
+expect_refused "the module on a header whose functions it cannot link"

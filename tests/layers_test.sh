@@ -5,7 +5,8 @@
 # (what every terminal backend shares, on platform), the backends on it
 # (platform/ncurses, the sound card's platform/alsa) and tools (the
 # command-line tools, on library), with sheets (the spreadsheet module that
-# the tools load, on tools; nothing includes it). The headers of the curses
+# the tools load, on tools; nothing includes it, and it includes of the
+# folders below it only headers that need no linking). The headers of the curses
 # and sound libraries are included in their backend's folder alone, and the
 # loader of modules (dlfcn.h) in platform alone.
 # platform itself is in rooms by device on the interfaces at its top:
@@ -48,6 +49,15 @@ backend_of() {
   esac
 }
 
+# The module (sheets) links none of the folders below it: of their headers it
+# includes only those that need no linking (no source file of their own, so
+# types, constants and inline functions alone), and platform/outside_text.h,
+# whose source the module's own CMake target builds into it.
+links_into_module() {
+  [[ $1 == platform/outside_text.h ]] && return 0
+  [[ ! -e $src/${1%.h}.cpp ]]
+}
+
 failures=0
 while IFS= read -r file; do
   folder=$(dirname "${file#"$src"/}")
@@ -65,9 +75,15 @@ while IFS= read -r file; do
       continue
     fi
     target=$(dirname "$included")
-    [[ $target == "$folder" || $allowed == *" $target "* ]] && continue
-    echo "${file#"$src"/} includes $included, against the order of the layers"
-    failures=$((failures + 1))
+    if [[ $target != "$folder" && $allowed != *" $target "* ]]; then
+      echo "${file#"$src"/} includes $included, against the order of the layers"
+      failures=$((failures + 1))
+      continue
+    fi
+    if [[ $folder == sheets && $target != sheets ]] && ! links_into_module "$included"; then
+      echo "${file#"$src"/} includes $included, whose functions the module cannot link"
+      failures=$((failures + 1))
+    fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   while IFS= read -r header; do
     owner=$(backend_of "$header")

@@ -71,6 +71,7 @@ int Program::run(std::string_view commandTail) {
         session.console,
         link.link() + " is a link to " + link.target() + ", outside the drive's folder.",
         "It was not followed, and nothing was touched. The program ends.");
+    code = 1;
   } catch (const RuntimeError& error) {
     if (inRecovery) {
       showEndingMessage(session.console, describe(error) + " while recovering from an error.",

@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "tools/sheet_module.h"
-#include "tools/tool_support.h"
+#include "tools/tool_refusal.h"
 
 namespace marqueon {
 

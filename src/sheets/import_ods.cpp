@@ -25,7 +25,7 @@
 
 #include "sheets/sheet_cells.h"
 #include "sheets/sheet_factory.h"
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 

@@ -23,7 +23,7 @@
 #include "sheets/sheet_cells.h"
 #include "sheets/sheet_factory.h"
 #include "sheets/xlsx_package.h"
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 

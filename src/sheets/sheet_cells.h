@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "sheets/sheet_cells.h"
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 

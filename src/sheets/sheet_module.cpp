@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "tools/sheet_module.h"
-#include "tools/tool_support.h"
+#include "tools/tool_refusal.h"
 
 namespace marqueon {
 

@@ -172,125 +172,153 @@ std::string helpText() {
 
 namespace {
 
+// What a tool takes after its option, in order.
+std::vector<ToolArgument> wantedArguments(const ToolEntry& tool) {
+  if (tool.argument == ToolArgument::importFormat) {
+    return {ToolArgument::importFormat, ToolArgument::text};
+  }
+  if (tool.argument != ToolArgument::none) return {tool.argument};
+  return {};
+}
+
+// What a usage error says of an argument that is missing or not of its kind.
+std::string argumentProblem(const ToolEntry& tool, ToolArgument argument) {
+  const std::string option(tool.option);
+  switch (argument) {
+    case ToolArgument::exportFormat:
+      return option + " needs the format " + formatNames(exportFormats(), " or ");
+    case ToolArgument::importFormat:
+      return option + " needs the format " + formatNames(importFormats(), " or ");
+    case ToolArgument::number:
+      return option + " needs a whole number from " + std::to_string(tool.lowest) + " to " +
+             std::to_string(tool.highest);
+    default:
+      return option + " needs " + std::string(tool.needs);
+  }
+}
+
+// A tool's words as they are read: the word at `next`, how many of the
+// arguments it wants are taken, whether a drive was given, and whether "--"
+// ended the options (after it, no word is a flag or an option).
+struct ToolReading {
+  const ToolEntry& tool;
+  const std::vector<std::string>& words;
+  ToolRequest& request;
+  std::vector<ToolArgument> wanted;
+  std::size_t next = 1;
+  std::size_t taken = 0;
+  bool driveGiven = false;
+  bool optionsEnded = false;
+};
+
+// What is wrong with a word, for the usage error; nothing for a word read.
+using Problem = std::optional<std::string>;
+
+// A flag of the tool, with the word after it when it takes a value.
+Problem readFlag(ToolReading& reading, const ToolFlag& flag) {
+  const std::string& word = reading.words[reading.next];
+  if (reading.request.has(word)) return word + " given twice";
+  std::string value;
+  if (!flag.value.empty()) {
+    if (reading.next + 1 >= reading.words.size()) {
+      return word + " needs " + std::string(flag.value) + " after it";
+    }
+    value = reading.words[++reading.next];
+  }
+  reading.request.flags.emplace(word, std::move(value));
+  return std::nullopt;
+}
+
+// The word as the argument of its kind.
+Problem takeArgument(ToolReading& reading, ToolArgument argument, const std::string& word) {
+  ToolRequest& request = reading.request;
+  switch (argument) {
+    case ToolArgument::exportFormat:
+      if (!findExportFormat(word)) return argumentProblem(reading.tool, argument);
+      request.format = word;
+      break;
+    case ToolArgument::importFormat:
+      if (!findImportFormat(word)) return argumentProblem(reading.tool, argument);
+      request.format = word;
+      break;
+    case ToolArgument::number: {
+      const std::optional<int> value = wholeNumber(word, reading.tool.lowest, reading.tool.highest);
+      if (!value) return argumentProblem(reading.tool, argument);
+      request.capacity = *value;
+      break;
+    }
+    case ToolArgument::text:
+    case ToolArgument::optionalText:
+    case ToolArgument::backupName:
+      if (word.empty()) return argumentProblem(reading.tool, argument);
+      request.argument = word;
+      break;
+    case ToolArgument::none:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The word as the next argument the tool wants.
+Problem readArgument(ToolReading& reading, const std::string& word) {
+  const ToolArgument argument = reading.wanted[reading.taken];
+  if (argument == ToolArgument::backupName && !reading.driveGiven &&
+      reading.next + 1 < reading.words.size() && driveLetter(word)) {
+    // "--restore B NAME": the drive whose backup is named.
+    reading.request.drive = *driveLetter(word);
+    reading.driveGiven = true;
+    return std::nullopt;
+  }
+  if (argument == ToolArgument::optionalText &&
+      (driveLetter(word) || (!reading.optionsEnded && isOption(word)))) {
+    ++reading.taken;  // no text given; the word is read again as a drive or an option
+    --reading.next;
+    return std::nullopt;
+  }
+  ++reading.taken;
+  return takeArgument(reading, argument, word);
+}
+
+// The word after everything the tool wants: the drive, once.
+Problem readDrive(ToolReading& reading, const std::string& word) {
+  const std::optional<char> drive = driveLetter(word);
+  if (drive && !reading.driveGiven) {
+    reading.request.drive = *drive;
+    reading.driveGiven = true;
+    return std::nullopt;
+  }
+  if (drive) return "more than one drive";
+  if (reading.optionsEnded || !isOption(word)) {
+    return "\"" + printableText(word) + "\" is no drive (a letter A to E)";
+  }
+  return "unknown option \"" + printableText(word) + "\" after " + std::string(reading.tool.option);
+}
+
+// The word at reading.next: "--", a flag, what the tool takes, or the drive.
+Problem readWord(ToolReading& reading) {
+  const std::string& word = reading.words[reading.next];
+  if (word == "--" && !reading.optionsEnded) {
+    reading.optionsEnded = true;
+    return std::nullopt;
+  }
+  if (const ToolFlag* flag = reading.optionsEnded ? nullptr : findFlag(reading.tool, word)) {
+    return readFlag(reading, *flag);
+  }
+  if (reading.taken < reading.wanted.size()) return readArgument(reading, word);
+  return readDrive(reading, word);
+}
+
 CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& words) {
   CommandLine line;
   line.kind = CommandLine::Kind::tool;
-  ToolRequest& request = line.request;
-  request.tool = &tool;
-  const std::string synopsis = toolSynopsis(tool);
-  const std::string option(tool.option);
-
-  // What the tool takes after its option, in order.
-  std::vector<ToolArgument> wanted;
-  if (tool.argument == ToolArgument::importFormat) {
-    wanted = {ToolArgument::importFormat, ToolArgument::text};
-  } else if (tool.argument != ToolArgument::none) {
-    wanted = {tool.argument};
+  line.request.tool = &tool;
+  ToolReading reading{tool, words, line.request, wantedArguments(tool)};
+  for (; reading.next < words.size(); ++reading.next) {
+    if (Problem problem = readWord(reading)) return usageError(*problem, toolSynopsis(tool));
   }
-  std::size_t taken = 0;
-  bool driveGiven = false;
-  bool optionsEnded = false;  // after "--", no word is a flag or an option
-
-  for (std::size_t next = 1; next < words.size(); ++next) {
-    const std::string& word = words[next];
-    if (word == "--" && !optionsEnded) {
-      optionsEnded = true;
-      continue;
-    }
-    const ToolFlag* flag = optionsEnded ? nullptr : findFlag(tool, word);
-    if (flag) {
-      if (request.has(word)) return usageError(word + " given twice", synopsis);
-      std::string value;
-      if (!flag->value.empty()) {
-        if (next + 1 >= words.size()) {
-          return usageError(word + " needs " + std::string(flag->value) + " after it", synopsis);
-        }
-        value = words[++next];
-      }
-      request.flags.emplace(word, std::move(value));
-      continue;
-    }
-    if (taken < wanted.size()) {
-      const ToolArgument argument = wanted[taken];
-      if (argument == ToolArgument::backupName && !driveGiven && next + 1 < words.size() &&
-          driveLetter(word)) {
-        // "--restore B NAME": the drive whose backup is named.
-        request.drive = *driveLetter(word);
-        driveGiven = true;
-        continue;
-      }
-      if (argument == ToolArgument::optionalText &&
-          (driveLetter(word) || (!optionsEnded && isOption(word)))) {
-        ++taken;  // no text given; the word is read again as a drive or an option
-        --next;
-        continue;
-      }
-      ++taken;
-      switch (argument) {
-        case ToolArgument::exportFormat:
-          if (!findExportFormat(word)) {
-            return usageError(option + " needs the format " + formatNames(exportFormats(), " or "),
-                              synopsis);
-          }
-          request.format = word;
-          break;
-        case ToolArgument::importFormat:
-          if (!findImportFormat(word)) {
-            return usageError(option + " needs the format " + formatNames(importFormats(), " or "),
-                              synopsis);
-          }
-          request.format = word;
-          break;
-        case ToolArgument::number: {
-          const std::optional<int> value = wholeNumber(word, tool.lowest, tool.highest);
-          if (!value) {
-            return usageError(option + " needs a whole number from " + std::to_string(tool.lowest) +
-                                  " to " + std::to_string(tool.highest),
-                              synopsis);
-          }
-          request.capacity = *value;
-          break;
-        }
-        case ToolArgument::text:
-        case ToolArgument::optionalText:
-        case ToolArgument::backupName:
-          if (word.empty()) {
-            return usageError(option + " needs " + std::string(tool.needs), synopsis);
-          }
-          request.argument = word;
-          break;
-        case ToolArgument::none:
-          break;
-      }
-      continue;
-    }
-    std::optional<char> drive = driveLetter(word);
-    if (drive && !driveGiven) {
-      request.drive = *drive;
-      driveGiven = true;
-      continue;
-    }
-    if (drive || optionsEnded || !isOption(word)) {
-      return usageError(drive ? "more than one drive"
-                              : "\"" + printableText(word) + "\" is no drive (a letter A to E)",
-                        synopsis);
-    }
-    return usageError("unknown option \"" + printableText(word) + "\" after " + option, synopsis);
-  }
-  if (taken < wanted.size() && wanted[taken] != ToolArgument::optionalText) {
-    const ToolArgument missing = wanted[taken];
-    if (missing == ToolArgument::exportFormat || missing == ToolArgument::importFormat) {
-      const std::string names = missing == ToolArgument::exportFormat
-                                    ? formatNames(exportFormats(), " or ")
-                                    : formatNames(importFormats(), " or ");
-      return usageError(option + " needs the format " + names, synopsis);
-    }
-    if (missing == ToolArgument::number) {
-      return usageError(option + " needs a whole number from " + std::to_string(tool.lowest) +
-                            " to " + std::to_string(tool.highest),
-                        synopsis);
-    }
-    return usageError(option + " needs " + std::string(tool.needs), synopsis);
+  if (reading.taken < reading.wanted.size() &&
+      reading.wanted[reading.taken] != ToolArgument::optionalText) {
+    return usageError(argumentProblem(tool, reading.wanted[reading.taken]), toolSynopsis(tool));
   }
   return line;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/import_formats.h"
+#include "tools/import_table.h"
 
 namespace marqueon {
 

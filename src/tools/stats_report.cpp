@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/json_text.h"
+#include <nlohmann/json.hpp>
 
 namespace marqueon {
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr int kPageWidth = 80;
 // A chart row: two blanks, the name in 12 columns (a category's width), the
@@ -79,31 +81,27 @@ void printDuplicates(const std::vector<Duplicate>& duplicates, std::string_view 
   }
 }
 
-void printJsonGroups(const char* key, const std::vector<GroupCount>& groups, int movies,
-                     std::ostream& out) {
-  out << "  " << jsonString(key) << ": [";
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    out << (i == 0 ? "\n    " : ",\n    ") << "{\"name\": " << jsonString(groups[i].name)
-        << ", \"movies\": " << groups[i].movies
-        << ", \"percent\": " << percentText(groups[i].movies, movies) << "}";
+Json jsonGroups(const std::vector<GroupCount>& groups, int movies) {
+  Json list = Json::array();
+  for (const GroupCount& group : groups) {
+    list.push_back({{"name", group.name},
+                    {"movies", group.movies},
+                    {"percent", std::stod(percentText(group.movies, movies))}});
   }
-  out << (groups.empty() ? "],\n" : "\n  ],\n");
+  return list;
 }
 
-void printJsonDuplicates(const char* key, const char* field, const char* otherField,
-                         const std::vector<Duplicate>& duplicates, bool last, std::ostream& out) {
-  out << "    " << jsonString(key) << ": [";
-  for (std::size_t i = 0; i < duplicates.size(); ++i) {
-    out << (i == 0 ? "\n      " : ",\n      ") << "{" << jsonString(field) << ": "
-        << jsonString(duplicates[i].key) << ", \"movies\": [";
-    for (std::size_t m = 0; m < duplicates[i].movies.size(); ++m) {
-      const DuplicateMovie& movie = duplicates[i].movies[m];
-      out << (m == 0 ? "" : ", ") << "{\"position\": " << movie.position << ", "
-          << jsonString(otherField) << ": " << jsonString(movie.other) << "}";
+Json jsonDuplicates(const char* field, const char* otherField,
+                    const std::vector<Duplicate>& duplicates) {
+  Json list = Json::array();
+  for (const Duplicate& duplicate : duplicates) {
+    Json movies = Json::array();
+    for (const DuplicateMovie& movie : duplicate.movies) {
+      movies.push_back({{"position", movie.position}, {otherField, movie.other}});
     }
-    out << "]}";
+    list.push_back({{field, duplicate.key}, {"movies", std::move(movies)}});
   }
-  out << (duplicates.empty() ? "]" : "\n    ]") << (last ? "\n" : ",\n");
+  return list;
 }
 
 }  // namespace
@@ -205,28 +203,34 @@ void printStatsText(const CollectionStats& stats, char drive, std::ostream& out)
 }
 
 void printStatsJson(const CollectionStats& stats, char drive, std::ostream& out) {
-  out << "{\n  \"drive\": " << jsonString(std::string(1, drive)) << ",\n"
-      << "  \"movies\": " << stats.movies << ",\n"
-      << "  \"capacity\": " << stats.capacity << ",\n";
-  printJsonGroups("categories", stats.categories, stats.movies, out);
-  printJsonGroups("ratings", stats.ratings, stats.movies, out);
-  out << "  \"on_loan\": {\"movies\": " << stats.moviesOnLoan
-      << ", \"borrowers\": " << stats.borrowers << "},\n"
-      << "  \"run_times\": {\"read\": " << stats.runTimesRead
-      << ", \"unreadable\": " << stats.runTimesUnreadable
-      << ", \"not_given\": " << stats.runTimesMissing
-      << ", \"total_minutes\": " << stats.totalMinutes
-      << ", \"mean_minutes\": " << stats.meanMinutes() << "},\n"
-      << "  \"tape_numbers\": {\"used\": " << stats.tapeNumbersUsed
-      << ", \"highest\": " << stats.highestTapeNumber << ", \"free\": " << stats.tapeNumbersFree
-      << ", \"not_numbers\": " << stats.tapeNumbersOther << ", \"gaps\": [";
-  for (std::size_t i = 0; i < stats.gaps.size(); ++i) {
-    out << (i == 0 ? "" : ", ") << "[" << stats.gaps[i].from << ", " << stats.gaps[i].to << "]";
-  }
-  out << "]},\n  \"duplicates\": {\n";
-  printJsonDuplicates("tape_numbers", "tape", "title", stats.duplicateTapeNumbers, false, out);
-  printJsonDuplicates("titles", "title", "tape", stats.duplicateTitles, true, out);
-  out << "  }\n}\n";
+  Json gaps = Json::array();
+  for (const auto& gap : stats.gaps) gaps.push_back({gap.from, gap.to});
+  const Json report = {
+      {"drive", std::string(1, drive)},
+      {"movies", stats.movies},
+      {"capacity", stats.capacity},
+      {"categories", jsonGroups(stats.categories, stats.movies)},
+      {"ratings", jsonGroups(stats.ratings, stats.movies)},
+      {"on_loan", {{"movies", stats.moviesOnLoan}, {"borrowers", stats.borrowers}}},
+      {"run_times",
+       {{"read", stats.runTimesRead},
+        {"unreadable", stats.runTimesUnreadable},
+        {"not_given", stats.runTimesMissing},
+        {"total_minutes", stats.totalMinutes},
+        {"mean_minutes", stats.meanMinutes()}}},
+      {"tape_numbers",
+       {{"used", stats.tapeNumbersUsed},
+        {"highest", stats.highestTapeNumber},
+        {"free", stats.tapeNumbersFree},
+        {"not_numbers", stats.tapeNumbersOther},
+        {"gaps", std::move(gaps)}}},
+      {"duplicates",
+       {{"tape_numbers", jsonDuplicates("tape", "title", stats.duplicateTapeNumbers)},
+        {"titles", jsonDuplicates("title", "tape", stats.duplicateTitles)}}},
+  };
+  // A text that is no UTF-8 cannot reach here (the fields are decoded from
+  // code page 437), but were one to, it is replaced rather than thrown.
+  out << report.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace marqueon

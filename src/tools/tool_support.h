@@ -13,15 +13,9 @@
 #include "platform/runtime_error.h"
 #include "tools/collection_tools.h"
 #include "tools/movie_fields.h"
+#include "tools/tool_refusal.h"
 
 namespace marqueon {
-
-// A tool that cannot do its work: the one line for standard error (without
-// "tpk320: " and the line end). Thrown by a tool, caught by runTool.
-struct Refusal {
-  std::string message;
-  int code = kToolRefused;  // kUsageError where the words given cannot go together
-};
 
 // "drive A:".
 std::string driveName(char drive);

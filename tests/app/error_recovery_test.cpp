@@ -339,7 +339,7 @@ TEST(ForeignLink, ADataFileLinkedOutOfTheDriveFolderIsNamedAndNotFollowed) {
   std::filesystem::remove(s.drive() / "MOVIES.TPK");
   std::filesystem::create_symlink(outside, s.drive() / "MOVIES.TPK");
   s.terminal.type("31");
-  EXPECT_EQ(s.run(), 0);
+  EXPECT_EQ(s.run(), 1);
   std::string message = (s.drive() / "MOVIES.TPK").string() + " is a link to " +
                         std::filesystem::canonical(outside).string() +
                         ", outside the drive's folder.";

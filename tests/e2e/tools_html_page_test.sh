@@ -84,8 +84,12 @@ chromium_run --dump-dom "file://$work/page.html?filter=1:30comedy" >"$work/dom2.
 grep -qF '0 of 62 movies shown' "$work/dom2.html" || fail "a filter matched across two fields"
 
 # The charts carry the figures of --stats --json: every group's count and share.
-groups=$(grep -o '"movies": [0-9]*, "percent": [0-9.]*' "$work/stats.json" |
-  sed 's/"movies": \([0-9]*\), "percent": \([0-9.]*\)/\1 (\2%)/')
+groups=$(python3 -c '
+import json, sys
+stats = json.load(open(sys.argv[1]))
+for group in stats["categories"] + stats["ratings"]:
+    print("%d (%r%%)" % (group["movies"], float(group["percent"])))
+' "$work/stats.json")
 [[ -n $groups ]] || fail "no groups in the JSON: $(cat "$work/stats.json")"
 while read -r figure; do
   grep -qF ">$figure</text>" "$work/dom.html" || fail "the chart lacks $figure"

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/export_formats.h"
+#include "tools/import_formats.h"
 #include "tools/tool_table.h"
 
 namespace marqueon {
@@ -145,12 +150,95 @@ TEST(CommandLine, TheToolsAndTheirArguments) {
   }
 }
 
+// What the tables give the command line: each tool's option (with the
+// formats' names after the two that take one) and each flag's name.
+template <typename Formats>
+std::string formatList(const Formats& formats) {
+  std::string names;
+  for (const auto& format : formats) names += (names.empty() ? "" : "|") + std::string(format.name);
+  return names;
+}
+
+std::vector<std::string> toolWords() {
+  std::vector<std::string> words;
+  for (const ToolEntry& tool : toolTable()) {
+    std::string option(tool.option);
+    if (tool.argument == ToolArgument::exportFormat) option += " " + formatList(exportFormats());
+    if (tool.argument == ToolArgument::importFormat) option += " " + formatList(importFormats());
+    words.push_back(option);
+    for (const ToolFlag& flag : tool.flags) words.emplace_back(flag.name);
+  }
+  return words;
+}
+
 TEST(CommandLine, TheHelpListsEveryTool) {
-  for (const char* tool :
-       {"--export csv|json|html|xlsx", "--import csv|json|xlsx|ods FILE", "--dry-run", "--replace",
-        "--update", "--capacity N", "--find TEXT", "--loans", "--check", "--backups",
-        "--restore NAME", "-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
-    EXPECT_NE(helpText().find(tool), std::string_view::npos) << tool;
+  std::vector<std::string> expected = toolWords();
+  for (const ToolEntry& tool : toolTable()) {
+    const std::string name(tool.argumentName);
+    if (tool.argument == ToolArgument::optionalText) {
+      expected.push_back(std::string(tool.option) + " [" + name + "]");
+    } else if (!name.empty() && tool.argument != ToolArgument::importFormat) {
+      expected.push_back(std::string(tool.option) + " " + name);
+    }
+    for (const ToolFlag& flag : tool.flags) {
+      if (!flag.value.empty())
+        expected.push_back(std::string(flag.name) + " " + std::string(flag.value));
+    }
+  }
+  for (const char* more : {"-h, --help", "-V, --version", "MARQUEON_SOUND", "bell"}) {
+    expected.emplace_back(more);
+  }
+  for (const std::string& word : expected) {
+    EXPECT_NE(helpText().find(word), std::string_view::npos) << word;
+  }
+}
+
+// The text of a document as a reader sees it: the manual's escapes (\- and
+// the fonts) and quotes left out, README's table's \| as |, every run of
+// blanks and line ends one blank.
+std::string asRead(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      if (text[i + 1] == 'f' && i + 2 < text.size()) {
+        i += 2;  // \fB, \fI, \fR
+        continue;
+      }
+      if (text[i + 1] == '-' || text[i + 1] == '|') {
+        out += text[++i];
+        continue;
+      }
+    }
+    if (text[i] == '"') continue;
+    const bool blank = text[i] == ' ' || text[i] == '\n' || text[i] == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : text[i];
+  }
+  return out;
+}
+
+// Whether the text names the word as a whole, not as the start of a longer option.
+bool names(const std::string& text, const std::string& word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    const bool longer = end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                              text[end] == '-' || text[end] == '|');
+    if (!longer) return true;
+  }
+  return false;
+}
+
+// The manual and README name everything the command line takes, so that a
+// new tool, flag or format cannot leave them behind.
+TEST(CommandLine, TheManualAndReadmeNameEveryToolFlagAndFormat) {
+  std::vector<std::string> expected = toolWords();
+  for (const char* more : {"-h", "--help", "-V", "--version"}) expected.emplace_back(more);
+  for (const char* document : {"docs/tpk320.1", "README.md"}) {
+    std::ifstream file(std::string(MARQUEON_SOURCE_DIR) + "/" + document);
+    ASSERT_TRUE(file) << document;
+    const std::string text = asRead(std::string(std::istreambuf_iterator<char>(file), {}));
+    for (const std::string& word : expected)
+      EXPECT_TRUE(names(text, word)) << document << ": " << word;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 #include <string>
 
@@ -94,65 +96,55 @@ TEST(StatsReport, TheTextOfAKnownCollection) {
 
 TEST(StatsReport, AnEmptyCollectionIsOneLine) {
   EXPECT_EQ(textOf(libraryOf({}, 500)), "drive A: 0 movies, capacity 500 (0.0% used)\n");
-  EXPECT_EQ(jsonOf(libraryOf({}, 500)),
-            "{\n"
-            "  \"drive\": \"B\",\n"
-            "  \"movies\": 0,\n"
-            "  \"capacity\": 500,\n"
-            "  \"categories\": [],\n"
-            "  \"ratings\": [],\n"
-            "  \"on_loan\": {\"movies\": 0, \"borrowers\": 0},\n"
-            "  \"run_times\": {\"read\": 0, \"unreadable\": 0, \"not_given\": 0, "
-            "\"total_minutes\": 0, \"mean_minutes\": 0},\n"
-            "  \"tape_numbers\": {\"used\": 0, \"highest\": 0, \"free\": 0, \"not_numbers\": 0, "
-            "\"gaps\": []},\n"
-            "  \"duplicates\": {\n"
-            "    \"tape_numbers\": [],\n"
-            "    \"titles\": []\n"
-            "  }\n"
-            "}\n");
+  EXPECT_EQ(nlohmann::json::parse(jsonOf(libraryOf({}, 500))), nlohmann::json::parse(R"({
+    "drive": "B", "movies": 0, "capacity": 500, "categories": [], "ratings": [],
+    "on_loan": {"movies": 0, "borrowers": 0},
+    "run_times": {"read": 0, "unreadable": 0, "not_given": 0, "total_minutes": 0,
+                  "mean_minutes": 0},
+    "tape_numbers": {"used": 0, "highest": 0, "free": 0, "not_numbers": 0, "gaps": []},
+    "duplicates": {"tape_numbers": [], "titles": []}
+  })"));
 }
 
 TEST(StatsReport, TheJsonOfAKnownCollection) {
-  EXPECT_EQ(jsonOf(libraryOf(knownCollection())),
-            "{\n"
-            "  \"drive\": \"B\",\n"
-            "  \"movies\": 7,\n"
-            "  \"capacity\": 50,\n"
-            "  \"categories\": [\n"
-            "    {\"name\": \"Drama\", \"movies\": 3, \"percent\": 42.9},\n"
-            "    {\"name\": \"Horror\", \"movies\": 3, \"percent\": 42.9},\n"
-            "    {\"name\": \"\", \"movies\": 1, \"percent\": 14.3}\n"
-            "  ],\n"
-            "  \"ratings\": [\n"
-            "    {\"name\": \"PG\", \"movies\": 3, \"percent\": 42.9},\n"
-            "    {\"name\": \"R\", \"movies\": 3, \"percent\": 42.9},\n"
-            "    {\"name\": \"\", \"movies\": 1, \"percent\": 14.3}\n"
-            "  ],\n"
-            "  \"on_loan\": {\"movies\": 3, \"borrowers\": 2},\n"
-            "  \"run_times\": {\"read\": 4, \"unreadable\": 2, \"not_given\": 1, "
-            "\"total_minutes\": 352, \"mean_minutes\": 88},\n"
-            "  \"tape_numbers\": {\"used\": 4, \"highest\": 9, \"free\": 5, \"not_numbers\": 2, "
-            "\"gaps\": [[3, 4], [6, 8]]},\n"
-            "  \"duplicates\": {\n"
-            "    \"tape_numbers\": [\n"
-            "      {\"tape\": \"009\", \"movies\": [{\"position\": 4, \"title\": \"JAWS\"}, "
-            "{\"position\": 5, \"title\": \"Café\"}]}\n"
-            "    ],\n"
-            "    \"titles\": [\n"
-            "      {\"title\": \"Jaws\", \"movies\": [{\"position\": 1, \"tape\": \"001\"}, "
-            "{\"position\": 4, \"tape\": \"009\"}]}\n"
-            "    ]\n"
-            "  }\n"
-            "}\n");
+  const std::string json = jsonOf(libraryOf(knownCollection()));
+  EXPECT_TRUE(json.starts_with("{\n  \"drive\": \"B\",\n  \"movies\": 7,\n")) << json;
+  EXPECT_TRUE(json.ends_with("}\n")) << json;
+  EXPECT_EQ(nlohmann::json::parse(json), nlohmann::json::parse(R"({
+    "drive": "B", "movies": 7, "capacity": 50,
+    "categories": [{"name": "Drama", "movies": 3, "percent": 42.9},
+                   {"name": "Horror", "movies": 3, "percent": 42.9},
+                   {"name": "", "movies": 1, "percent": 14.3}],
+    "ratings": [{"name": "PG", "movies": 3, "percent": 42.9},
+                {"name": "R", "movies": 3, "percent": 42.9},
+                {"name": "", "movies": 1, "percent": 14.3}],
+    "on_loan": {"movies": 3, "borrowers": 2},
+    "run_times": {"read": 4, "unreadable": 2, "not_given": 1, "total_minutes": 352,
+                  "mean_minutes": 88},
+    "tape_numbers": {"used": 4, "highest": 9, "free": 5, "not_numbers": 2,
+                     "gaps": [[3, 4], [6, 8]]},
+    "duplicates": {
+      "tape_numbers": [{"tape": "009", "movies": [{"position": 4, "title": "JAWS"},
+                                                  {"position": 5, "title": "Café"}]}],
+      "titles": [{"title": "Jaws", "movies": [{"position": 1, "tape": "001"},
+                                              {"position": 4, "tape": "009"}]}]
+    }
+  })"));
 }
 
 TEST(StatsReport, JsonStringsAreEscaped) {
   // A quote and a backslash in a category; code page 437 glyphs stay as UTF-8.
   const std::string json =
       jsonOf(libraryOf({recordOf("1", "a", "", "", "say \"hi\"\\"), recordOf("2", "b", "\x01")}));
-  EXPECT_NE(json.find(R"({"name": "say \"hi\"\\", "movies": 1)"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"({"name": "☺", "movies": 1)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("name": "say \"hi\"\\")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("name": "☺")"), std::string::npos) << json;
+  const nlohmann::json report = nlohmann::json::parse(json);
+  EXPECT_EQ(report.at("categories"), nlohmann::json::parse(R"([
+    {"name": "", "movies": 1, "percent": 50.0},
+    {"name": "say \"hi\"\\", "movies": 1, "percent": 50.0}])"));
+  EXPECT_EQ(report.at("ratings"), nlohmann::json::parse(R"([
+    {"name": "", "movies": 1, "percent": 50.0},
+    {"name": "☺", "movies": 1, "percent": 50.0}])"));
 }
 
 TEST(StatsReport, EveryLineFitsEightyColumns) {

@@ -15,6 +15,212 @@ int oldNumbering(int colour) {
   return kSwapped[colour & 7] + (colour & 8);
 }
 
+// One filling of a format: where it is read, the parameters, the variables
+// %Pa-%Pz then %PA-%PZ, the stack and the text so far.
+struct Filling {
+  Filling(const std::string& text, int first, int second) : format(text) {
+    parameters[0] = first;
+    parameters[1] = second;
+  }
+
+  const std::string& format;
+  std::size_t at = 0;
+  int parameters[9] = {};
+  int variables[52] = {};
+  std::vector<int> stack;
+  bool olderKind = false;
+  std::string out;
+
+  bool more() const { return at < format.size(); }
+  void push(int value) { stack.push_back(value); }
+  int pop() {
+    if (stack.empty()) return 0;
+    const int value = stack.back();
+    stack.pop_back();
+    return value;
+  }
+  int* variable(char name) {
+    if (name >= 'a' && name <= 'z') return &variables[name - 'a'];
+    if (name >= 'A' && name <= 'Z') return &variables[26 + name - 'A'];
+    return nullptr;
+  }
+};
+
+// The operators on the two numbers on top of the stack: x below, y on top.
+struct BinaryOperator {
+  char name;
+  int (*apply)(int x, int y);
+};
+
+constexpr BinaryOperator kBinaryOperators[] = {
+    {'+', [](int x, int y) { return x + y; }},
+    {'-', [](int x, int y) { return x - y; }},
+    {'*', [](int x, int y) { return x * y; }},
+    {'/', [](int x, int y) { return y != 0 ? x / y : 0; }},
+    {'m', [](int x, int y) { return y != 0 ? x % y : 0; }},
+    {'&', [](int x, int y) { return x & y; }},
+    {'|', [](int x, int y) { return x | y; }},
+    {'^', [](int x, int y) { return x ^ y; }},
+    {'=', [](int x, int y) { return static_cast<int>(x == y); }},
+    {'<', [](int x, int y) { return static_cast<int>(x < y); }},
+    {'>', [](int x, int y) { return static_cast<int>(x > y); }},
+    {'A', [](int x, int y) { return static_cast<int>(x && y); }},
+    {'O', [](int x, int y) { return static_cast<int>(x || y); }},
+};
+
+// A format of the older kind names no parameter: its conversions take the
+// parameters from the stack, where they lie in order, the last on top.
+void pushOlderKindParameters(Filling& filling) {
+  const std::string& format = filling.format;
+  int conversions = 0;
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (std::strchr("doxXsc", format[i + 1]) != nullptr) ++conversions;
+    if (format[i + 1] == '%') ++i;
+  }
+  for (int k = 0; k < std::min(conversions, 9); ++k) filling.push(filling.parameters[k]);
+}
+
+// Past the rest of a %? ... %; at this level, to just after its %e (when
+// `atElse`) or its %;.
+void skipConditional(Filling& filling, bool atElse) {
+  const std::string& format = filling.format;
+  int level = 0;
+  while (filling.more()) {
+    if (format[filling.at++] != '%' || !filling.more()) continue;
+    const char c = format[filling.at++];
+    if (c == '?') {
+      ++level;
+    } else if (c == ';') {
+      if (level == 0) return;
+      --level;
+    } else if (c == 'e' && atElse && level == 0) {
+      return;
+    }
+  }
+}
+
+// %{nn}: a number written out in the format.
+int numberConstant(Filling& filling) {
+  const std::string& format = filling.format;
+  int value = 0;
+  while (filling.more() && std::isdigit(static_cast<unsigned char>(format[filling.at]))) {
+    value = value * 10 + (format[filling.at++] - '0');
+  }
+  if (filling.more() && format[filling.at] == '}') ++filling.at;
+  return value;
+}
+
+// %i: the first two parameters count from 1 (and, in a format of the older
+// kind, the two lowest on the stack, which are they).
+void countFromOne(Filling& filling) {
+  ++filling.parameters[0];
+  ++filling.parameters[1];
+  if (filling.olderKind) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, filling.stack.size()); ++k) {
+      ++filling.stack[k];
+    }
+  }
+}
+
+// A printf conversion after the %: [:]flags, width, .precision, then d o x X s.
+// `first` is its first character; without a conversion nothing is read.
+void printfConversion(Filling& filling, std::size_t first) {
+  const std::string& format = filling.format;
+  const std::size_t size = format.size();
+  std::size_t at = first;
+  if (format[at] == ':') ++at;
+  std::string printfFormat = "%";
+  while (at < size && std::strchr("-+# ", format[at]) != nullptr) printfFormat += format[at++];
+  while (at < size && (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == '.')) {
+    printfFormat += format[at++];
+  }
+  if (at >= size || std::strchr("doxXs", format[at]) == nullptr) return;
+  const char conversion = format[at++];
+  filling.at = at;
+  const int value = filling.pop();
+  if (conversion == 's') return;  // a text parameter; the parameters here are numbers
+  printfFormat += conversion;
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), value);
+  if (length > 0) filling.out.append(buffer, std::min<std::size_t>(length, sizeof buffer - 1));
+}
+
+// The operators that read what follows them in the format, move values or
+// steer the conditionals; false for a character that is none of them.
+bool otherOperator(Filling& filling, char op) {
+  const std::string& format = filling.format;
+  switch (op) {
+    case '%':
+      filling.out += '%';
+      return true;
+    case 'c': {
+      const int value = filling.pop();
+      filling.out += static_cast<char>(value == 0 ? 0200 : value);  // a NUL would end the text
+      return true;
+    }
+    case 'p':
+      if (filling.more() && format[filling.at] >= '1' && format[filling.at] <= '9') {
+        filling.push(filling.parameters[format[filling.at++] - '1']);
+      }
+      return true;
+    case 'P':
+      if (filling.more()) {
+        if (int* slot = filling.variable(format[filling.at++])) *slot = filling.pop();
+      }
+      return true;
+    case 'g':
+      if (filling.more()) {
+        const int* slot = filling.variable(format[filling.at++]);
+        filling.push(slot != nullptr ? *slot : 0);
+      }
+      return true;
+    case '\'':
+      if (filling.more()) filling.push(static_cast<unsigned char>(format[filling.at++]));
+      if (filling.more() && format[filling.at] == '\'') ++filling.at;
+      return true;
+    case '{':
+      filling.push(numberConstant(filling));
+      return true;
+    case 'l':
+      filling.pop();
+      filling.push(0);  // the length of a text; the parameters here are numbers
+      return true;
+    case 'i':
+      countFromOne(filling);
+      return true;
+    case '!':
+      filling.push(static_cast<int>(!filling.pop()));
+      return true;
+    case '~':
+      filling.push(~filling.pop());
+      return true;
+    case '?':
+    case ';':
+      return true;
+    case 't':
+      if (!filling.pop()) skipConditional(filling, true);
+      return true;
+    case 'e':
+      skipConditional(filling, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The operator after a % at filling.at - 1.
+void applyOperator(Filling& filling, char op) {
+  for (const BinaryOperator& binary : kBinaryOperators) {
+    if (binary.name != op) continue;
+    const int y = filling.pop();
+    const int x = filling.pop();
+    filling.push(binary.apply(x, y));
+    return;
+  }
+  if (!otherOperator(filling, op)) printfConversion(filling, filling.at - 1);
+}
+
 }  // namespace
 
 std::string withoutDelays(const std::string& capability) {
@@ -40,206 +246,19 @@ std::string withoutDelays(const std::string& capability) {
 
 std::string parameterised(const std::string& format, int first, int second) {
   if (format.empty()) return {};
-  int parameters[9] = {first, second};
-  int variables[52] = {};  // %Pa-%Pz, then %PA-%PZ
-  std::vector<int> stack;
-  const auto push = [&stack](int value) { stack.push_back(value); };
-  const auto pop = [&stack] {
-    if (stack.empty()) return 0;
-    const int value = stack.back();
-    stack.pop_back();
-    return value;
-  };
-  const auto variable = [&variables](char name) -> int* {
-    if (name >= 'a' && name <= 'z') return &variables[name - 'a'];
-    if (name >= 'A' && name <= 'Z') return &variables[26 + name - 'A'];
-    return nullptr;
-  };
-  const std::size_t size = format.size();
-  // A format of the older kind names no parameter: its conversions take the
-  // parameters from the stack, where they lie in order, the last on top.
-  const bool olderKind = format.find("%p") == std::string::npos;
-  if (olderKind) {
-    int conversions = 0;
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-      if (format[i] != '%') continue;
-      if (std::strchr("doxXsc", format[i + 1]) != nullptr) ++conversions;
-      if (format[i + 1] == '%') ++i;
-    }
-    for (int k = 0; k < std::min(conversions, 9); ++k) push(parameters[k]);
-  }
-  // Past the rest of a %? ... %; at this level, to just after its %e (when
-  // `atElse`) or its %;.
-  const auto skip = [&format, size](std::size_t& i, bool atElse) {
-    int level = 0;
-    while (i < size) {
-      if (format[i++] != '%' || i >= size) continue;
-      const char c = format[i++];
-      if (c == '?') {
-        ++level;
-      } else if (c == ';') {
-        if (level == 0) return;
-        --level;
-      } else if (c == 'e' && atElse && level == 0) {
-        return;
-      }
-    }
-  };
-
-  std::string out;
-  for (std::size_t i = 0; i < size;) {
-    const char c = format[i++];
+  Filling filling(format, first, second);
+  filling.olderKind = format.find("%p") == std::string::npos;
+  if (filling.olderKind) pushOlderKindParameters(filling);
+  while (filling.more()) {
+    const char c = format[filling.at++];
     if (c != '%') {
-      out += c;
+      filling.out += c;
       continue;
     }
-    if (i >= size) break;
-    const char op = format[i++];
-    switch (op) {
-      case '%':
-        out += '%';
-        break;
-      case 'c': {
-        const int value = pop();
-        out += static_cast<char>(value == 0 ? 0200 : value);  // a NUL would end the text
-        break;
-      }
-      case 'p':
-        if (i < size && format[i] >= '1' && format[i] <= '9') push(parameters[format[i++] - '1']);
-        break;
-      case 'P':
-        if (i < size) {
-          if (int* slot = variable(format[i++])) *slot = pop();
-        }
-        break;
-      case 'g':
-        if (i < size) {
-          int* slot = variable(format[i++]);
-          push(slot != nullptr ? *slot : 0);
-        }
-        break;
-      case '\'':
-        if (i < size) push(static_cast<unsigned char>(format[i++]));
-        if (i < size && format[i] == '\'') ++i;
-        break;
-      case '{': {
-        int value = 0;
-        while (i < size && std::isdigit(static_cast<unsigned char>(format[i]))) {
-          value = value * 10 + (format[i++] - '0');
-        }
-        if (i < size && format[i] == '}') ++i;
-        push(value);
-        break;
-      }
-      case 'l':
-        pop();
-        push(0);  // the length of a text; the parameters here are numbers
-        break;
-      case 'i':
-        ++parameters[0];
-        ++parameters[1];
-        if (olderKind) {
-          for (std::size_t k = 0; k < std::min<std::size_t>(2, stack.size()); ++k) ++stack[k];
-        }
-        break;
-      case '+':
-      case '-':
-      case '*':
-      case '/':
-      case 'm':
-      case '&':
-      case '|':
-      case '^':
-      case '=':
-      case '<':
-      case '>':
-      case 'A':
-      case 'O': {
-        const int y = pop();
-        const int x = pop();
-        switch (op) {
-          case '+':
-            push(x + y);
-            break;
-          case '-':
-            push(x - y);
-            break;
-          case '*':
-            push(x * y);
-            break;
-          case '/':
-            push(y != 0 ? x / y : 0);
-            break;
-          case 'm':
-            push(y != 0 ? x % y : 0);
-            break;
-          case '&':
-            push(x & y);
-            break;
-          case '|':
-            push(x | y);
-            break;
-          case '^':
-            push(x ^ y);
-            break;
-          case '=':
-            push(x == y);
-            break;
-          case '<':
-            push(x < y);
-            break;
-          case '>':
-            push(x > y);
-            break;
-          case 'A':
-            push(x && y);
-            break;
-          default:
-            push(x || y);
-            break;
-        }
-        break;
-      }
-      case '!':
-        push(!pop());
-        break;
-      case '~':
-        push(~pop());
-        break;
-      case '?':
-      case ';':
-        break;
-      case 't':
-        if (!pop()) skip(i, true);
-        break;
-      case 'e':
-        skip(i, false);
-        break;
-      default: {
-        // A printf conversion: [:]flags, width, .precision, then d o x X s.
-        std::size_t at = i - 1;
-        if (format[at] == ':') ++at;
-        std::string printfFormat = "%";
-        while (at < size && std::strchr("-+# ", format[at]) != nullptr)
-          printfFormat += format[at++];
-        while (at < size &&
-               (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == '.')) {
-          printfFormat += format[at++];
-        }
-        if (at >= size || std::strchr("doxXs", format[at]) == nullptr) break;  // no conversion
-        const char conversion = format[at++];
-        i = at;
-        const int value = pop();
-        if (conversion == 's') break;  // a text parameter; the parameters here are numbers
-        printfFormat += conversion;
-        char buffer[64];
-        const int length = std::snprintf(buffer, sizeof buffer, printfFormat.c_str(), value);
-        if (length > 0) out.append(buffer, std::min<std::size_t>(length, sizeof buffer - 1));
-        break;
-      }
-    }
+    if (!filling.more()) break;
+    applyOperator(filling, format[filling.at++]);
   }
-  return withoutDelays(out);
+  return withoutDelays(filling.out);
 }
 
 std::string repeated(const std::string& text, int times) {

@@ -1,5 +1,5 @@
 // The spreadsheet files through the tools as the command line runs them:
-// files that LibreOffice saved (tests/tools/sheets, made by its
+// files that LibreOffice saved (tests/sheets/files, made by its
 // make_fixtures.sh) imported, and the XLSX export read back by liborcus's
 // own document model and, where it is installed, by LibreOffice.
 #include <gtest/gtest.h>

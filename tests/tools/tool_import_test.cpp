@@ -3,49 +3,30 @@
 // ends, and the JSON of the export.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "library/library_files.h"
+#include "support/import_fixture.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
 #include "support/tool_runner.h"
+#include "support/tools_on_a_fixture.h"
 
 namespace marqueon {
 namespace {
 
 using testing::collectionFile;
 using testing::fileNames;
+using testing::ImportTest;
 using testing::readBytes;
 using testing::recordOf;
+using testing::ToolsOnAFixture;
 using testing::ToolsTest;
 using testing::writeBytes;
-
-class ImportTest : public ToolsTest {
- protected:
-  void SetUp() override {
-    backups =
-        CollectionBackups(settings.stateFolder, [this] { return now += std::chrono::seconds(1); });
-    // As the screens leave them: an edited run time keeps its "-:--" fill,
-    // an edited loan its dots.
-    std::string edited = recordOf("042", "Alien", "R", "", "SF", "");
-    edited.replace(47, 4, "1:--");
-    edited.replace(64, 14, "Ann...........");
-    records = {recordOf("007", "Jaws", "PG", "2:04", "Horror", "Mary"), edited,
-               recordOf("113", "Am\x82lie", "", "2:02",
-                        "Com\x82"
-                        "die",
-                        ""),
-               recordOf("200", "Jaws 2"), recordOf("200", "Jaws 3")};
-    givenCollection(100, records);
-  }
-  std::string path(const std::string& name) const { return (temporary.path() / name).string(); }
-  std::string exported(const std::string& format) {
-    EXPECT_EQ(run({"--export", format}), kToolDone) << err.str();
-    return out.str();
-  }
-
-  std::vector<std::string> records;
-};
 
 TEST_F(ImportTest, ExportReplaceExportIsByteForByte) {
   for (const std::string format : {"csv", "json"}) {
@@ -221,36 +202,6 @@ TEST_F(ImportTest, ThePreviewNamesTheDuplicatesItWouldMake) {
             "2 movies would be added to drive A: (5 held, capacity 100); nothing written\n");
 }
 
-TEST_F(ImportTest, CsvAsSpreadsheetsWriteIt) {
-  struct Case {
-    std::string what;
-    std::string csv;
-    std::vector<std::string> extra;
-  } cases[] = {
-      {"semicolons", "tape;title;rating\r\n1;Alien, the;R\r\n", {}},
-      {"tabs", "tape\ttitle\trating\n1\tAlien, the\tR\n", {}},
-      {"blanks around the header's names", "tape, title , rating\r\n1,\"Alien, the\",R\r\n", {}},
-      {"carriage returns alone", "tape,title,rating\r1,\"Alien, the\",R\r", {}},
-      {"a byte-order mark", "\xEF\xBB\xBFtape,title,rating\r\n1,\"Alien, the\",R\r\n", {}},
-      {"--separator", "tape;title;rating\r\n1;Alien, the;R\r\n", {"--separator", ";"}},
-      {"--separator tab", "tape\ttitle;x\trating\r\n1\tAlien, the\tR\r\n", {}},
-  };
-  for (const auto& c : cases) {
-    givenCollection(100, {});
-    writeBytes(path("in.csv"), c.csv);
-    std::vector<std::string> words = {"--import", "csv", path("in.csv")};
-    words.insert(words.end(), c.extra.begin(), c.extra.end());
-    if (c.what == "--separator tab") {
-      writeBytes(path("in.csv"), "tape\ttitle\trating\r\n1\tAlien, the\tR\r\n");
-      words.insert(words.end(), {"--separator", "tab"});
-    }
-    ASSERT_EQ(run(words), kToolDone) << c.what << ": " << err.str();
-    EXPECT_EQ(file("MOVIES.TPK"), collectionFile({recordOf("001", "Alien, the", "R")})) << c.what;
-  }
-  EXPECT_EQ(run({"--import", "csv", path("in.csv"), "--separator", "|"}), kUsageError);
-  EXPECT_NE(err.str().find("--separator takes"), std::string::npos) << err.str();
-}
-
 TEST_F(ImportTest, EveryBadRowIsNamedAndNothingIsWritten) {
   const std::string before = file("MOVIES.TPK");
   std::string csv = "tape,title,rating\r\n1,A,PG-13\r\n2,B,PG\r\n3,C,PG-13\r\n4,,NC-17\r\n";
@@ -280,49 +231,126 @@ TEST_F(ImportTest, EveryBadRowIsNamedAndNothingIsWritten) {
   EXPECT_EQ(file("MOVIES.TPK"), before);
 }
 
-TEST_F(ImportTest, JsonThatIsNotTheExportsShape) {
+TEST_F(ToolsOnAFixture, AnImportThatDoesNotFitIsRefusedWholeWithItsRow) {
+  givenCollection(50, std::vector<std::string>(48, recordOf("001", "Filler")));
+  const std::string before = file("MOVIES.TPK");
+  const std::string header = "tape,title,rating,run_time,category,on_loan_to\r\n";
   struct Case {
-    std::string json;
+    std::string csv;
+    std::string error;
+  } cases[] = {
+      {header + "1,Fine\r\n2,\"" + std::string(41, 'x') + "\"\r\n",
+       "row 3: the title is 41 characters long, more than 40"},
+      {header + "1,Fine\r\n1,Fine,,,,Bartholomew Ford\r\n",
+       "row 3: the on-loan name is 16 characters long, more than 14"},
+      {header + "1,Caf\xC3\xA9 \xE2\x82\xAC\r\n",
+       "row 2: the title holds \"€\", which code page 437 lacks"},
+      {header + "^^^,Deleted?\r\n", "row 2: the tape number ^^^ marks a deleted movie"},
+      {header + ",No tape\r\n", "row 2: the tape number is empty"},
+      {header + "1,A\r\n2,B\r\n\r\n3,C\r\n",
+       "row 5: the collection is full (capacity 50, 48 movies held)"},
+      {header + "1,A,,,,,extra\r\n", "row 2: 7 fields, more than the header's 6"},
+      {"tape,name\r\n1,A\r\n", "row 1: unknown column \"name\""},
+      {"tape,title,tape\r\n", "row 1: the column \"tape\" appears twice"},
+      {header + "1,\"A\r\n", "row 2: a quoted field never ends"},
+      {"", "holds no header row"},
+  };
+  for (const auto& c : cases) {
+    writeBytes(temporary.path() / "in.csv", c.csv);
+    for (bool dryRun : {false, true}) {
+      std::vector<std::string> words = {"--import", "csv", (temporary.path() / "in.csv").string()};
+      if (dryRun) words.push_back("--dry-run");
+      EXPECT_EQ(run(words), kToolRefused) << c.csv;
+      EXPECT_EQ(out.str(), "");
+      const std::string message = err.str();
+      EXPECT_NE(message.find(c.error), std::string::npos) << message;
+      EXPECT_TRUE(message.starts_with("tpk320: ")) << message;
+      EXPECT_TRUE(message.ends_with("nothing added\n") || c.error == "holds no header row")
+          << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+      EXPECT_EQ(file("MOVIES.TPK"), before) << c.csv;
+    }
+  }
+  EXPECT_TRUE(fileNames(backupFolder()).empty());
+
+  // Two rows fit exactly; a dry run says so and writes nothing.
+  heldDrives.clear();
+  writeBytes(temporary.path() / "in.csv", header + "1,A\r\n2,B,PG\r\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "in.csv").string(), "--dry-run"}),
+            kToolDone);
+  EXPECT_EQ(out.str(),
+            "001  A\n"
+            "002  B                                         PG\n"
+            "duplicate tape number 001: movies 1 (Filler), 2 (Filler), 3 (Filler), 4 (Filler), "
+            "5 (Filler) and 44 more\n"
+            "2 movies would be added to drive A: (48 held, capacity 50); nothing written\n");
+  EXPECT_EQ(file("MOVIES.TPK"), before);
+  EXPECT_EQ(heldDrives, "") << "a dry run writes nothing, so it holds no drive";
+}
+
+TEST_F(ToolsTest, AValueEndingInItsFillIsRefusedNotCut) {
+  // A new record keeps "-" as the fill of every field after the tape number:
+  // a value ending in it would come back shorter.
+  struct Case {
+    std::string row;
     std::string message;
   } cases[] = {
-      {"[{\"tape\": \"1\"", "line 1, column 14: not JSON text"},
-      {"{\"tape\": \"1\"}", "holds one object, not the list of objects that --export json writes"},
-      {"[{\"tape\": 7, \"title\": \"A\"}]",
-       "movie 1: the value of \"tape\" is a number, not a text in quotes as --export json writes "
-       "it"},
-      {"[{\"tape\": \"1\"},\n {\"tape\": \"2\", \"year\": \"1979\"}]",
-       "movie 2: unknown key \"year\" (the keys are tape, title, rating, run_time, category, "
-       "on_loan_to)"},
-      {"[{\"tape\": \"1\", \"tape\": \"2\"}]", "movie 1: the key \"tape\" appears twice"},
-      {"[\"Jaws\"]", "movie 1: is a text, not an object of fields"},
-      {"[{\"title\": [\"A\"]}]", "movie 1: the value of \"title\" is a list"},
-      {"[{\"title\": \"\\u0000\"}]", "movie 1: the title holds a control character"},
-      {"5", "holds one plain value (a number), not the list of objects that --export json writes"},
-      {" null ", "holds one plain value (null), not the list"},
-      {"true", "holds one plain value (a truth value), not the list"},
-      {"\"Jaws\"", "holds one plain value (a text), not the list"},
+      {"1,----", "the title \"----\" would lose its last \"----\""},
+      {"1,Mission -", "the title \"Mission -\" would lose its last \"-\""},
+      {"1,Up,PG-", "the rating \"PG-\" would lose its last \"-\""},
+      {"1,Up,,,Sci-Fi--", "the category \"Sci-Fi--\" would lose its last \"--\""},
+      {"1,Up,,,,Kim-", "the on-loan name \"Kim-\" would lose its last \"-\""},
   };
-  const std::string before = file("MOVIES.TPK");
   for (const auto& c : cases) {
-    writeBytes(path("in.json"), c.json);
-    EXPECT_EQ(run({"--import", "json", path("in.json")}), kToolRefused) << c.json;
-    EXPECT_NE(err.str().find(path("in.json") + " " + c.message), std::string::npos)
-        << c.json << "\n"
-        << err.str();
+    givenCollection(100, {recordOf("007", "Jaws")});
+    const std::string before = file("MOVIES.TPK");
+    writeBytes(temporary.path() / "in.csv",
+               "tape,title,rating,run_time,category,on_loan_to\r\n9,Fine\r\n" + c.row + "\r\n");
+    const std::string name = (temporary.path() / "in.csv").string();
+    EXPECT_EQ(run({"--import", "csv", name}), kToolRefused) << c.row;
+    EXPECT_EQ(err.str(), "tpk320: " + name + " row 3: " + c.message +
+                             ": a record keeps that as the fill of the field's unused "
+                             "places; nothing added\n");
+    EXPECT_EQ(file("MOVIES.TPK"), before) << c.row;
+
+    // A dry run refuses it as the import does, in the same line.
+    const std::string refusal = err.str();
+    EXPECT_EQ(run({"--import", "csv", name, "--dry-run"}), kToolRefused) << c.row;
+    EXPECT_EQ(err.str(), refusal);
+    EXPECT_EQ(out.str(), "");
   }
-  EXPECT_EQ(file("MOVIES.TPK"), before);
-  // Nor does --replace take a document without the list for an empty one.
-  for (const char* json : {"5", "null", "{}", "\"\""}) {
-    writeBytes(path("in.json"), json);
-    EXPECT_EQ(run({"--import", "json", path("in.json"), "--replace"}), kToolRefused) << json;
-    EXPECT_EQ(out.str(), "") << json;
-  }
-  EXPECT_EQ(file("MOVIES.TPK"), before);
-  // Keys in any order, some left out, escapes as JSON has them.
+  // Dashes inside a value, and a value the fill leaves whole, are kept.
   givenCollection(100, {});
-  writeBytes(path("in.json"), "[{\"title\": \"Am\\u00e9lie \\\"1\\\"\", \"tape\": \"5\"}]");
-  ASSERT_EQ(run({"--import", "json", path("in.json")}), kToolDone) << err.str();
-  EXPECT_EQ(file("MOVIES.TPK"), collectionFile({recordOf("005", "Am\x82lie \"1\"")}));
+  writeBytes(temporary.path() / "ok.csv", "tape,title,rating\r\n1,X-Men,PG-1\r\n2,-Up,\r\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "ok.csv").string()}), kToolDone)
+      << err.str();
+  ASSERT_EQ(run({"--export", "csv"}), kToolDone);
+  EXPECT_EQ(out.str(),
+            "tape,title,rating,run_time,category,on_loan_to\r\n001,X-Men,PG-1,,,\r\n"
+            "002,-Up,,,,\r\n");
+}
+
+TEST_F(ToolsTest, TheAddCommandsLimitIsToldAsItself) {
+  // A hand-written MTOT.MAX of 32767 loads, but the program adds no more than
+  // 999 movies whatever it says; the refusal names that limit, not the
+  // capacity.
+  writeBytes(drive() / "MTOT.MAX", numberLine(32767));
+  writeBytes(drive() / "MOVIES.TPK", collectionFile({}));
+  std::string csv = "tape,title\r\n";
+  for (int i = 1; i <= 1000; ++i) csv += "1,M" + std::to_string(i) + "\r\n";
+  writeBytes(temporary.path() / "big.csv", csv);
+  const std::string name = (temporary.path() / "big.csv").string();
+  EXPECT_EQ(run({"--import", "csv", name}), kToolRefused);
+  EXPECT_EQ(err.str(), "tpk320: " + name +
+                           " row 1001: more than 999 movies: the program adds movies only while "
+                           "it holds fewer than 999, whatever MTOT.MAX says (capacity 32767, 0 "
+                           "movies held); nothing added\n");
+  EXPECT_EQ(file("MOVIES.TPK"), collectionFile({}));
+
+  writeBytes(temporary.path() / "huge.csv", std::string((1 << 20) + 1, 'x'));
+  EXPECT_EQ(run({"--import", "csv", (temporary.path() / "huge.csv").string()}), kToolRefused);
+  EXPECT_NE(err.str().find("more than the CSV of any 999 movies; nothing added"), std::string::npos)
+      << err.str();
 }
 
 }  // namespace
