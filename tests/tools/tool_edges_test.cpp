@@ -1,6 +1,7 @@
 // The tools' refusals where a value, a limit or a capacity would otherwise be
 // lost or told falsely.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -122,6 +123,44 @@ TEST_F(ToolsTest, TwoFilesOfOneNameInTwoCasesAreRefusedNamingBoth) {
                              "case; keep one of them; neither file is read\n")
         << words[0];
     EXPECT_EQ(out.str(), "") << words[0];
+  }
+}
+
+}  // namespace
+}  // namespace marqueon
+
+namespace marqueon {
+namespace {
+
+// A FIFO that no one writes to would hold a tool for ever: every tool that
+// reads a file refuses it at once, as it refuses a folder, and reads nothing.
+TEST_F(ToolsTest, AFifoOrAFolderGivenToReadIsRefusedAtOnce) {
+  givenCollection(100, {recordOf("007", "Jaws")});
+  const std::string before = file("MOVIES.TPK");
+  const std::string fifo = (temporary.path() / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = temporary.path().string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string kind;
+  } cases[] = {
+      {{"--diff"}, "a MOVIES.TPK file"},     {{"--import", "csv"}, "a CSV file"},
+      {{"--import", "json"}, "a JSON file"}, {{"--import", "xlsx"}, "an XLSX file"},
+      {{"--import", "ods"}, "an ODS file"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : {fifo, folder}) {
+      std::vector<std::string> words = c.words;
+      words.push_back(name);
+      EXPECT_EQ(run(words), kToolRefused) << c.kind << " " << name;
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str(), "tpk320: " + name +
+                               (name == fifo ? ": a pipe or a device, not " + c.kind +
+                                                   "; give - to read standard input\n"
+                                             : ": a folder, not " + c.kind + "\n"))
+          << c.kind;
+      EXPECT_EQ(file("MOVIES.TPK"), before);
+    }
   }
 }
 
