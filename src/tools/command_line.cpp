@@ -269,10 +269,10 @@ CommandLine readTool(const ToolEntry& tool, const std::vector<std::string>& word
     }
     if (drive || optionsEnded || !isOption(word)) {
       return usageError(drive ? "more than one drive"
-                              : "\"" + printableText(word) + "\" is no drive (a letter A to E)",
+                              : "\"" + quotedText(word) + "\" is no drive (a letter A to E)",
                         synopsis);
     }
-    return usageError("unknown option \"" + printableText(word) + "\" after " + option, synopsis);
+    return usageError("unknown option \"" + quotedText(word) + "\" after " + option, synopsis);
   }
   if (taken < wanted.size() && wanted[taken] != ToolArgument::optionalText) {
     const ToolArgument missing = wanted[taken];
@@ -313,7 +313,7 @@ CommandLine readCommandLine(const std::vector<std::string>& words) {
     return line;
   }
   if (const ToolEntry* tool = findTool(first)) return readTool(*tool, words);
-  return usageError("unknown option \"" + printableText(first) + "\"", kProgramUsage);
+  return usageError("unknown option \"" + quotedText(first) + "\"", kProgramUsage);
 }
 
 }  // namespace marqueon

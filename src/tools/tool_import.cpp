@@ -45,7 +45,7 @@ std::vector<std::size_t> headerFields(const std::string& name, const ImportRow& 
     const auto found = std::find(kFieldNames.begin(), kFieldNames.end(), folded(heading));
     if (found == kFieldNames.end()) {
       throw Refusal{name + " row " + std::to_string(header.number) + ": unknown column \"" +
-                    printableText(heading) +
+                    quotedText(heading) +
                     "\" (the columns are tape, title, rating, run_time, category, on_loan_to); "
                     "nothing added"};
     }
@@ -242,18 +242,23 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
   const Mode mode = request.has("--replace")  ? Mode::replace
                     : request.has("--update") ? Mode::update
                                               : Mode::append;
+  const ImportFormat& format = *findImportFormat(request.format);
+  // Only a CSV file has a separator to choose.
+  if (request.has("--separator") && format.name != "csv") {
+    throw Refusal{"--separator goes with --import csv only: " + std::string(format.kind) +
+                      " has no separator",
+                  kUsageError};
+  }
   ImportOptions options;
   if (request.has("--separator")) {
     const std::optional<char> separator = separatorOf(request.flags.find("--separator")->second);
     if (!separator) {
       throw Refusal{"--separator takes \",\", \";\" or tab, not \"" +
-                        printableText(request.flags.find("--separator")->second) + "\"",
+                        quotedText(request.flags.find("--separator")->second) + "\"",
                     kUsageError};
     }
     options.separator = *separator;
   }
-
-  const ImportFormat& format = *findImportFormat(request.format);
   const std::string name = printableText(request.argument);
   const ImportTable table = format.read(
       readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),
