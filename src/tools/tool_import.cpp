@@ -233,6 +233,27 @@ std::optional<char> separatorOf(std::string_view word) {
   return std::nullopt;
 }
 
+// How the file is to be read, as the command line asks; Refusal (a usage
+// error) for what the format does not take.
+ImportOptions importOptions(const ToolRequest& request, const ImportFormat& format) {
+  ImportOptions options;
+  if (!request.has("--separator")) return options;
+  // Only a CSV file has a separator to choose.
+  if (format.name != "csv") {
+    throw Refusal{"--separator goes with --import csv only: " + std::string(format.kind) +
+                      " has no separator",
+                  kUsageError};
+  }
+  const std::string& word = request.flags.find("--separator")->second;
+  const std::optional<char> separator = separatorOf(word);
+  if (!separator) {
+    throw Refusal{"--separator takes \",\", \";\" or tab, not \"" + quotedText(word) + "\"",
+                  kUsageError};
+  }
+  options.separator = *separator;
+  return options;
+}
+
 }  // namespace
 
 int runImport(const ToolRequest& request, ToolMachine& machine) {
@@ -243,22 +264,7 @@ int runImport(const ToolRequest& request, ToolMachine& machine) {
                     : request.has("--update") ? Mode::update
                                               : Mode::append;
   const ImportFormat& format = *findImportFormat(request.format);
-  // Only a CSV file has a separator to choose.
-  if (request.has("--separator") && format.name != "csv") {
-    throw Refusal{"--separator goes with --import csv only: " + std::string(format.kind) +
-                      " has no separator",
-                  kUsageError};
-  }
-  ImportOptions options;
-  if (request.has("--separator")) {
-    const std::optional<char> separator = separatorOf(request.flags.find("--separator")->second);
-    if (!separator) {
-      throw Refusal{"--separator takes \",\", \";\" or tab, not \"" +
-                        quotedText(request.flags.find("--separator")->second) + "\"",
-                    kUsageError};
-    }
-    options.separator = *separator;
-  }
+  const ImportOptions options = importOptions(request, format);
   const std::string name = printableText(request.argument);
   const ImportTable table = format.read(
       readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),

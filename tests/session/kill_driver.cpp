@@ -343,24 +343,26 @@ int killChild(const Child& child) {
   return saves;
 }
 
+// How long one save takes here, from a child left to save for a while.
+long long microsPerSave(const std::filesystem::path& data, const Collections& collections) {
+  using Clock = std::chrono::steady_clock;
+  Child calibration = startSaving(data, collections, true);
+  awaitStart(calibration);
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int saves = killChild(calibration);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  return std::max<long long>(100, micros / std::max(1, saves));
+}
+
 int run(int kills, std::uint64_t seed) {
   TemporaryFolder data;
   const Collections collections;
   writeBytes(data.path() / "A" / "MTOT.MAX", numberLine(kMovies));
   writeBytes(data.path() / "A" / "MOVIES.TPK", collections.files[0]);
 
-  // How long one save takes here, from a child left to save for a while.
-  using Clock = std::chrono::steady_clock;
-  Child calibration = startSaving(data.path(), collections, true);
-  awaitStart(calibration);
-  const Clock::time_point calibrationStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const int calibrationSaves = killChild(calibration);
-  const auto calibrationMicros =
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart)
-          .count();
-  const long long saveMicros =
-      std::max<long long>(100, calibrationMicros / std::max(1, calibrationSaves));
+  const long long saveMicros = microsPerSave(data.path(), collections);
 
   std::mt19937_64 random(seed);
   // Each kill lands somewhere in the child's first three saves.
