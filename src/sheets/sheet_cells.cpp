@@ -104,7 +104,7 @@ CellText timeText(double days) {
 }
 
 std::string quoted(const std::optional<std::string>& shown) {
-  return shown ? " (" + printableText(*shown) + ")" : "";
+  return shown ? " (" + quotedText(*shown) + ")" : "";
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ CellText cellText(const SheetCell& cell) {
           return refused("holds the number " + number +
                          (*cell.shown == number ? "" : quoted(cell.shown)));
         }
-        return refused("holds the number " + *whole + ", shown as " + printableText(*cell.shown));
+        return refused("holds the number " + *whole + ", shown as " + quotedText(*cell.shown));
       }
       const std::string bare = bareFormat(cell.format);
       switch (formatShows(bare)) {
@@ -196,7 +196,7 @@ CellText cellText(const SheetCell& cell) {
           break;
       }
       return refused("holds the number " + numberText(cell.number) + " in the format " +
-                     printableText(cell.format));
+                     quotedText(cell.format));
     }
     case Kind::time:
       return timeText(cell.number);
@@ -209,11 +209,11 @@ CellText cellText(const SheetCell& cell) {
     case Kind::currency:
       return refused("holds an amount of money" + quoted(cell.shown));
     case Kind::formula:
-      return refused("holds the formula " + printableText(cell.text) + ", not a value");
+      return refused("holds the formula " + quotedText(cell.text) + ", not a value");
     case Kind::error:
       return refused("holds an error value" + quoted(cell.shown));
     case Kind::unknown:
-      return refused("holds a value of the type \"" + printableText(cell.text) +
+      return refused("holds a value of the type \"" + quotedText(cell.text) +
                      "\", which the import does not read" + quoted(cell.shown));
   }
   return refused("holds a value of an unknown kind");
@@ -248,8 +248,8 @@ ImportTable importTableOf(const SheetGrid& grid) {
       const bool named = static_cast<std::size_t>(c) < table.header.cells.size() && r > 0 &&
                          !table.header.cells[c].empty();
       cellProblems.push_back(cellName(r, c) +
-                             (named ? " (" + printableText(table.header.cells[c]) + ")" : "") +
-                             ": " + text.refusal);
+                             (named ? " (" + quotedText(table.header.cells[c]) + ")" : "") + ": " +
+                             text.refusal);
     }
   }
   table.problems.insert(table.problems.end(), cellProblems.begin(), cellProblems.end());

@@ -16,7 +16,7 @@ std::vector<HistoryEntry> driveHistory(const ToolMachine& machine, char drive) {
   try {
     return readHistory(machine.history->lines(drive));
   } catch (const std::exception& error) {
-    throw Refusal{"the history of " + driveName(drive) + ": " + error.what()};
+    throw Refusal{"the history of " + driveName(drive) + " cannot be read (" + error.what() + ")"};
   }
 }
 

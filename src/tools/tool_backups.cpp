@@ -12,7 +12,8 @@ int runBackups(const ToolRequest& request, ToolMachine& machine) {
   try {
     entries = machine.backups.list(request.drive);
   } catch (const RuntimeError& error) {
-    throw Refusal{"the backups of " + driveName(request.drive) + ": " + describe(error)};
+    throw Refusal{"the backups of " + driveName(request.drive) +
+                  " cannot be listed: " + describe(error)};
   }
   for (const BackupEntry& entry : entries) {
     machine.out << entry.name << "  " << entry.time << "  ";

@@ -3,6 +3,7 @@
 // the loans of N days or more, and exit code 1 when there are any (a cron
 // job's reminder).
 #include <charconv>
+#include <limits>
 #include <ostream>
 
 #include "library/collection_history.h"
@@ -38,8 +39,13 @@ std::optional<long> dayLimit(const ToolRequest& request) {
   const std::string& text = found->second;
   long days = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+  if (error == std::errc::result_out_of_range && end == text.data() + text.size() &&
+      !text.starts_with('-')) {
+    throw Refusal{"--days " + quotedText(text) + " is too large: at most " +
+                  std::to_string(std::numeric_limits<long>::max()) + " days"};
+  }
   if (error != std::errc() || end != text.data() + text.size() || days < 0) {
-    throw Refusal{"--days needs a whole number of days (0 or more), not \"" + printableText(text) +
+    throw Refusal{"--days needs a whole number of days (0 or more), not \"" + quotedText(text) +
                   "\""};
   }
   return days;
@@ -50,7 +56,13 @@ std::optional<long> dayLimit(const ToolRequest& request) {
 int runLoans(const ToolRequest& request, ToolMachine& machine) {
   const std::optional<long> limit = dayLimit(request);
   const MovieLibrary library = loadCollection(machine.drives, request.drive);
-  const std::vector<HistoryEntry> history = driveHistory(machine, request.drive);
+  std::vector<HistoryEntry> history;
+  try {
+    history = driveHistory(machine, request.drive);
+  } catch (const Refusal& unread) {
+    machine.err << "tpk320: " << printableText(unread.message)
+                << "; the loans are listed without their dates\n";
+  }
   std::vector<MovieFields> movies;
   for (int position = 1; position <= library.totalCount(); ++position) {
     movies.push_back(exportedFields(library.at(position)));

@@ -4,8 +4,10 @@
 // The tools and a whole-program run of the screens on the same data folder
 // and state folder, the screens' saves watched as main.cpp watches them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,26 @@ TEST_F(HistoryTest, TheScreensCommandsAreRecordedChangeByChangeAndASortNotAtAll)
             "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
   EXPECT_EQ(run({"--loans", "--days", "many"}), kToolRefused);
   EXPECT_EQ(err.str(), "tpk320: --days needs a whole number of days (0 or more), not \"many\"\n");
+}
+
+// A history that cannot be read (here a FIFO, which is never waited on) is
+// named once with its drive; --loans still lists the loans, without dates.
+TEST_F(HistoryTest, AnUnreadableHistoryIsToldAndTheLoansAreListedWithoutDates) {
+  screens.givenCollection(50, kMovies);
+  ASSERT_EQ(run({"--loans"}), kToolDone) << err.str();
+  const std::string undated = out.str();  // no history yet: no dates
+  ASSERT_NE(undated.find("Margaret"), std::string::npos) << undated;
+  std::filesystem::create_directories(log.fileOf('A').parent_path());
+  ASSERT_EQ(::mkfifo(log.fileOf('A').c_str(), 0600), 0);
+  const std::string cause =
+      "the history of drive A: cannot be read (" + log.fileOf('A').string() + ": not a plain file)";
+
+  ASSERT_EQ(run({"--loans"}), kToolDone);
+  EXPECT_EQ(out.str(), undated);
+  EXPECT_EQ(err.str(), "tpk320: " + cause + "; the loans are listed without their dates\n");
+  EXPECT_EQ(run({"--history"}), kToolRefused);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "tpk320: " + cause + "\n");
 }
 
 TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsKeptAndToldOnce) {
