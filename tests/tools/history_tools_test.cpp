@@ -121,12 +121,12 @@ TEST_F(HistoryTest, TheScreensCommandsAreRecordedChangeByChangeAndASortNotAtAll)
   // Since when, against the tools' fixed clock (2027-01-15 08:00 UTC).
   ASSERT_EQ(run({"--loans"}), kToolDone);
   EXPECT_EQ(out.str(),
-            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+            "011  Alien                            Kim             since 2026-12-25 (20 days)\n");
   ASSERT_EQ(run({"--loans", "--days", "21"}), kToolDone);
   EXPECT_EQ(out.str(), "");
   ASSERT_EQ(run({"--loans", "--days", "20"}), kToolRefused);  // a cron job's reminder
   EXPECT_EQ(out.str(),
-            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+            "011  Alien                            Kim             since 2026-12-25 (20 days)\n");
   EXPECT_EQ(run({"--loans", "--days", "many"}), kToolRefused);
   EXPECT_EQ(err.str(), "tpk320: --days needs a whole number of days (0 or more), not \"many\"\n");
 }
@@ -219,12 +219,29 @@ TEST_F(HistoryTest, TheToolsWritesAreRecordedUnderTheirOptions) {
   now += 24h * 3;
   ASSERT_EQ(run({"--loans", "B"}), kToolDone);
   EXPECT_EQ(out.str(),
-            "007  Jaws                                      Ann  since before 2027-01-15 (over 3 "
-            "days)\n"
-            "012  Heat                                      Bob  since 2027-01-15 (3 days)\n");
+            "007  Jaws                  Ann             since before 2027-01-15 (over 3 days)\n"
+            "012  Heat                  Bob             since 2027-01-15 (3 days)\n");
   ASSERT_EQ(run({"--loans", "B", "--days", "3"}), kToolRefused);
   ASSERT_EQ(run({"--loans", "B", "--days", "4"}), kToolDone);
   EXPECT_EQ(out.str(), "");
+}
+
+// Every line within 80 columns, the borrower and "since" each in one column:
+// a title as long as its field gives way, cut with an ellipsis.
+TEST_F(HistoryTest, LoansFitEightyColumnsWithTheirColumnsAligned) {
+  const std::string title = "The Assassination of Jesse James by the ";  // 40 characters
+  screens.givenCollection(50, {recordOf("007", title, "", "", "", "Maximilian Kol"),
+                               recordOf("008", "Ran", "", "", "", "Jo")});
+  writeBytes(temporary.path() / "new.csv", "tape,title,on_loan_to\n012,Heat,Bob\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone)
+      << err.str();
+  now += 24h * 12;
+  ASSERT_EQ(run({"--loans"}), kToolDone);
+  EXPECT_EQ(
+      out.str(),
+      "007  The Assassination\u2026   Maximilian Kol  since before 2027-01-15 (over 12 days)\n"
+      "008  Ran                  Jo              since before 2027-01-15 (over 12 days)\n"
+      "012  Heat                 Bob             since 2027-01-15 (12 days)\n");
 }
 
 TEST_F(HistoryTest, DiffComparesABackupOrAFileWithTheDrive) {
