@@ -256,6 +256,15 @@ void statsRows(const Collector& c) {
          pageBytes ? format("a page of %.0f bytes", *pageBytes) : ""});
 }
 
+// --find as a user runs it, against grep on the same file.
+void findRows(const Collector& c) {
+  const auto grep = c.seconds("BM_FindGrep");
+  const auto find = c.seconds("BM_FindTool");
+  print({"--find on 32767 records (the whole tpk320 process)", duration(find),
+         "peer: grep -i -F, the same text, the same MOVIES.TPK, " + duration(grep),
+         quotient(find, grep), 2.0, "3 movies found; output to /dev/null"});
+}
+
 // The history's share of a save: both files decoded and compared, the line
 // made, against the save of 999 records itself.
 void historyRows(const Collector& c) {
@@ -426,6 +435,7 @@ int main(int argc, char** argv) {
   fileRows(collector);
   sortRows(collector);
   statsRows(collector);
+  findRows(collector);
   historyRows(collector);
   sheetRows(collector);
   checkRows(collector);
