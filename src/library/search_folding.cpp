@@ -79,12 +79,21 @@ constexpr std::array<Folded, 256> kTable = makeTable();
 
 }  // namespace
 
-void appendSearchFolded(std::string_view cp437, std::string& out) {
+char* searchFoldInto(std::string_view cp437, char* out) {
   for (const char c : cp437) {
     const Folded& entry = kTable[static_cast<unsigned char>(c)];
-    out.push_back(entry.text[0]);
-    if (entry.length == 2) out.push_back(entry.text[1]);
+    out[0] = entry.text[0];
+    out[1] = entry.text[1];
+    out += entry.length;
   }
+  return out;
+}
+
+void appendSearchFolded(std::string_view cp437, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * cp437.size());
+  char* end = searchFoldInto(cp437, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string searchFolded(std::string_view cp437) {

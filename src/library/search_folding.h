@@ -13,6 +13,10 @@ namespace marqueon {
 // Appends the code page 437 text to OUT, each letter in its plain small form.
 void appendSearchFolded(std::string_view cp437, std::string& out);
 
+// The same written from OUT on, which has room for twice the text's
+// characters; returns where the folded text ends.
+char* searchFoldInto(std::string_view cp437, char* out);
+
 // The same as a text of its own.
 std::string searchFolded(std::string_view cp437);
 
