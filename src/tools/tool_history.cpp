@@ -76,7 +76,7 @@ int runHistory(const ToolRequest& request, ToolMachine& machine) {
   for (const HistoryEntry& entry : history) {
     const Json about = {
         {"time", entry.time}, {"drive", std::string(1, entry.drive)}, {"writer", entry.writer}};
-    const std::string minute = historyMinute(entry.time);
+    const std::string minute = localTime(machine, entry.time);
     if (const std::optional<std::string> event = eventText(entry); event && !wanted) {
       Json object = about;
       if (entry.changedElsewhere) {

@@ -123,12 +123,12 @@ int runLoans(const ToolRequest& request, ToolMachine& machine) {
     long days = 0;
     if (loan.since) {
       days = daysBetween(*loan.since, now);
-      line.since = "since " + historyMinute(historyTime(*loan.since)).substr(0, 10) + " (" +
+      line.since = "since " + localTime(machine, *loan.since, false, "").substr(0, 10) + " (" +
                    dayCount(days) + ")";
     } else if (firstSave) {
       days = daysBetween(*firstSave, now);
-      line.since = "since before " + historyMinute(history.front().time).substr(0, 10) + " (over " +
-                   dayCount(days) + ")";
+      line.since = "since before " + localTime(machine, history.front().time).substr(0, 10) +
+                   " (over " + dayCount(days) + ")";
     }
     if (limit && days < *limit) continue;
     lines.push_back(std::move(line));

@@ -226,6 +226,35 @@ TEST_F(HistoryTest, TheToolsWritesAreRecordedUnderTheirOptions) {
   EXPECT_EQ(out.str(), "");
 }
 
+// The tools give times in local time, each with its offset from UTC; JSON
+// keeps UTC. A save at 08:00 UTC on 2027-01-15 is 09:00 in Berlin (winter,
+// +01:00) and, half a year on, a save at 08:00 UTC is 10:00 (+02:00).
+TEST_F(HistoryTest, HistoryAndBackupsAreInLocalTimeWithTheirOffset) {
+  screens.givenCollection(50, {kMovies[0]});
+  writeBytes(temporary.path() / "new.csv", "tape,title\n012,Heat\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone);
+  utcOffset = [](std::chrono::system_clock::time_point time) {
+    const auto summer = std::chrono::system_clock::from_time_t(1'806'000'000);  // 2027-03-28
+    return time < summer ? std::chrono::seconds(3600) : std::chrono::seconds(7200);
+  };
+  ASSERT_EQ(run({"--history"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-01-15 09:00 +01:00  added    012 Heat\n");
+  ASSERT_EQ(run({"--backups"}), kToolDone);
+  EXPECT_EQ(out.str(), "MOVIES-20270115T080001.000Z.TPK  2027-01-15 09:00:01 +01:00  1 movie\n");
+  ASSERT_EQ(run({"--history", "--json"}), kToolDone);
+  EXPECT_NE(out.str().find("\"time\":\"2027-01-15T08:00:01.000Z\""), std::string::npos)
+      << out.str();
+
+  now += 24h * 180;
+  writeBytes(temporary.path() / "new.csv", "tape,title\n013,Ran\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone);
+  ASSERT_EQ(run({"--history", "ran"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-07-14 10:00 +02:00  added    013 Ran\n");
+  utcOffset = [](std::chrono::system_clock::time_point) { return std::chrono::seconds(-5 * 3600); };
+  ASSERT_EQ(run({"--history", "ran"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-07-14 03:00 -05:00  added    013 Ran\n");
+}
+
 // Every line within 80 columns, the borrower and "since" each in one column:
 // a title as long as its field gives way, cut with an ellipsis.
 TEST_F(HistoryTest, LoansFitEightyColumnsWithTheirColumnsAligned) {
