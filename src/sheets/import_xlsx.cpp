@@ -7,6 +7,7 @@
 // sheet holds such cells, they are read from its XML through liborcus's zip
 // and XML parsers (the sheet found through xl/workbook.xml and its
 // relationships).
+#include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
@@ -193,8 +194,10 @@ void readInlineTexts(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_xlsx>(bytes, "is a zip archive but no XLSX workbook",
-                                         "cannot be read as an XLSX workbook", readInlineTexts);
+  return readWorkbook<orcus::orcus_xlsx, orcus::orcus_ods>(
+      bytes, "is a zip archive but no XLSX workbook",
+      ": it is an OpenDocument spreadsheet, so import it with --import ods",
+      "cannot be read as an XLSX workbook", readInlineTexts);
 }
 
 }  // namespace marqueon
