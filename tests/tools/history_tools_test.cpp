@@ -239,6 +239,8 @@ TEST_F(HistoryTest, HistoryAndBackupsAreInLocalTimeWithTheirOffset) {
   };
   ASSERT_EQ(run({"--history"}), kToolDone);
   EXPECT_EQ(out.str(), "2027-01-15 09:00 +01:00  added    012 Heat\n");
+  ASSERT_EQ(run({"--history", "HÉAT"}), kToolDone);  // accents aside, as --find compares
+  EXPECT_EQ(out.str(), "2027-01-15 09:00 +01:00  added    012 Heat\n");
   ASSERT_EQ(run({"--backups"}), kToolDone);
   EXPECT_EQ(out.str(), "MOVIES-20270115T080001.000Z.TPK  2027-01-15 09:00:01 +01:00  1 movie\n");
   ASSERT_EQ(run({"--history", "--json"}), kToolDone);
