@@ -38,6 +38,9 @@ struct ToolMachine {
   // --history and --loans.
   const HistoryLog* history = nullptr;
   std::function<std::chrono::system_clock::time_point()> now{};
+  // How far the local time is ahead of UTC at a time; empty: as the system's
+  // time zone says (TZ, /etc/localtime).
+  std::function<std::chrono::seconds(std::chrono::system_clock::time_point)> utcOffset{};
 };
 
 // Runs the tool of the request (its row in tools/tool_table.h); returns its

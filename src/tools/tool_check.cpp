@@ -1,9 +1,11 @@
-// --check: duplicate tape numbers and titles, and records that the screens
-// would show oddly; exit code 1 when it finds any.
+// --check: duplicate tape numbers and titles, records that the screens
+// would show oddly, and the tape numbers and run times that --stats cannot
+// count as such; exit code 1 when it finds any.
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
+#include "library/collection_stats.h"
 #include "library/movie_duplicates.h"
 #include "platform/code_page_437.h"
 #include "tools/collection_tools.h"
@@ -51,7 +53,20 @@ int runCheck(const ToolRequest& request, ToolMachine& machine) {
       return "movie " + std::to_string(position) + " (" + cp437ToUtf8(storedField(record, 0)) +
              " " + cp437ToUtf8(storedField(record, 1)) + "): ";
     };
-    if (isBlank(storedField(record, 0))) findings.push_back(movie() + "blank tape number");
+    // The odd records that --stats counts: a tape number that is no number
+    // and a run time that does not read.
+    const std::string_view tape = storedField(record, 0);
+    if (isBlank(tape)) {
+      findings.push_back(movie() + "blank tape number");
+    } else if (!std::all_of(tape.begin(), tape.end(),
+                            [](char c) { return c >= '0' && c <= '9'; })) {
+      findings.push_back(movie() + "a tape number that is not all digits");
+    }
+    const std::string_view runTime = storedField(record, 3);
+    if (!isBlank(runTime) && !runTimeMinutes(runTime)) {
+      findings.push_back(movie() + "a run time that does not read as hours:minutes or minutes: \"" +
+                         cp437ToUtf8(runTime) + "\"");
+    }
     for (std::size_t i = 0; i < kFieldCount; ++i) {
       const std::string_view field = record.field(kFieldColumns[i].first, kFieldColumns[i].width);
       const bool odd = std::any_of(field.begin(), field.end(), [](char c) {

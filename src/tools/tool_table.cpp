@@ -58,7 +58,8 @@ constexpr ToolEntry kTools[] = {
      "TEXT",
      "the text to look for",
      {},
-     "the movies with TEXT in any field, any case",
+     "the movies with TEXT in any field, any case,\n"
+     "with or without accents",
      runFind},
     {"--loans", ToolArgument::none, "", "", kLoansFlags,
      "the movies on loan, with the borrower and\n"

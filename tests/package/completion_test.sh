@@ -92,7 +92,11 @@ if command -v zsh >/dev/null; then
         [[ $1 == -- ]] && shift
         print -rl -- "$@"
       }
-      _describe() { print -rl -- ${${(P)4}%%:*}; }
+      if [[ -n ${DESCRIBED:-} ]]; then
+        _describe() { print -rl -- ${(P)4}; }
+      else
+        _describe() { print -rl -- ${${(P)4}%%:*}; }
+      fi
       _call_program() { shift; "$@"; }
       _files() { print -rl -- *; }
       words=(${(z)2}); [[ $2 == *" " ]] && words+=("")
@@ -111,6 +115,15 @@ if command -v zsh >/dev/null; then
   done
   got=$(zsh_completions "tpk320 --ex")
   [[ $got == *--export* ]] || fail "zsh completes [tpk320 --ex] to [$(echo $got)]"
+  # Every tool with its description, also where --help begins it on the line
+  # after a long synopsis (--export, --history).
+  described=$(DESCRIBED=1 zsh_completions "tpk320 " | grep '^--[a-z-]*:' || true)
+  [[ $(grep -c . <<<"$described") == $(wc -w <<<"$tools") ]] ||
+    fail "zsh describes [$described], not the tools [$tools]"
+  ! grep -E '^--[a-z-]+:$' <<<"$described" >/dev/null ||
+    fail "zsh shows tools without a description: $(grep -E '^--[a-z-]+:$' <<<"$described" | tr '\n' ' ')"
+  grep -q '^--export:every movie on standard output' <<<"$described" ||
+    fail "zsh describes --export as [$(grep '^--export' <<<"$described")]"
 fi
 ((failures == 0)) || exit 1
 echo "PASS"

@@ -157,6 +157,7 @@ struct Outcome {
   std::size_t backups = 0;
   std::vector<std::string> hiddenHistory;  // the history's new files
   std::vector<std::string> history;        // its lines, oldest first
+  std::size_t unreadable = 0;              // of them, lines cut short by a kill
   bool inRotation = false;                 // the kill cut a rotation of the history short
 };
 
@@ -188,17 +189,17 @@ std::vector<std::string> hiddenFiles(const std::filesystem::path& folder, std::s
 }
 
 // The history holds each save once, oldest first: no line twice, no time
-// before the one above it, every line whole.
-std::string historyProblem(const std::vector<std::string>& lines) {
+// before the one above it. A line that a kill cut short in the middle of its
+// write (a long line takes more than one page) stays unreadable, and the
+// readers pass it: `unreadable` counts those, which historyAfter bounds.
+std::string historyProblem(const std::vector<std::string>& lines, std::size_t& unreadable) {
   std::vector<std::string> sorted = lines;
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
     return "a save is twice in the history";
   }
   const std::vector<HistoryEntry> entries = readHistory(lines);
-  if (entries.size() != lines.size()) {
-    return std::to_string(lines.size() - entries.size()) + " history lines cannot be read";
-  }
+  unreadable = lines.size() - entries.size();
   for (std::size_t i = 1; i < entries.size(); ++i) {
     if (entries[i].time < entries[i - 1].time) return "the history is out of order";
   }
@@ -222,7 +223,8 @@ Outcome inspect(const std::filesystem::path& data, const Collections& collection
   const std::filesystem::path older = historyOf(data) / "A.1";
   outcome.inRotation = !outcome.hiddenHistory.empty() ||
                        (std::filesystem::exists(older) && newer.starts_with(readBytes(older)));
-  if (const std::string problem = historyProblem(outcome.history); !problem.empty()) {
+  if (const std::string problem = historyProblem(outcome.history, outcome.unreadable);
+      !problem.empty()) {
     outcome.problem = problem;
     return outcome;
   }
@@ -264,10 +266,15 @@ Outcome inspect(const std::filesystem::path& data, const Collections& collection
 // kills left is gone but for the last one's own new file, and the history is
 // what it was (less the older lines a rotation let go) and then one line for
 // each save the run completed (and for the one it was killed in, when the kill
-// came after its line).
+// came after its line, or during it: then cut short).
 std::string historyAfter(const Outcome& before, const Outcome& after, int completed, bool killed) {
   if (after.hiddenHistory.size() > (killed ? 1 : 0)) {
     return std::to_string(after.hiddenHistory.size()) + " new files in the history folder";
+  }
+  // Only the line of the save the kill came in may be cut short.
+  if (after.unreadable > before.unreadable + (killed ? 1 : 0)) {
+    return std::to_string(after.unreadable - before.unreadable) +
+           " more history lines cannot be read";
   }
   std::size_t kept = 0;  // the lines from before, at the start
   while (kept < after.history.size() && std::find(before.history.begin(), before.history.end(),

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -80,6 +81,7 @@ class ToolsTest : public ::testing::Test {
                         err};
     machine.history = &history;
     machine.now = [this] { return now; };
+    machine.utcOffset = utcOffset;
     const int code = runTool(line.request, machine);
     historyFailure = recorder.failure();
     return code;
@@ -90,6 +92,9 @@ class ToolsTest : public ::testing::Test {
   std::chrono::system_clock::time_point now =
       std::chrono::system_clock::from_time_t(1'800'000'000);  // 2027-01-15 08:00:00 UTC
   CollectionBackups backups{"", [this] { return now += std::chrono::seconds(1); }};
+  // The tools' time zone: UTC unless a test says otherwise.
+  std::function<std::chrono::seconds(std::chrono::system_clock::time_point)> utcOffset =
+      [](std::chrono::system_clock::time_point) { return std::chrono::seconds(0); };
   std::optional<std::string> driveInUse;
   std::optional<std::string> historyFailure;  // of the last run
   std::string heldDrives;
