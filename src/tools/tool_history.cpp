@@ -41,6 +41,10 @@ Json fieldsJson(const MovieFields& fields) {
 // What a save said beside its changes: the file it found changed elsewhere,
 // a file it could not compare.
 std::optional<std::string> eventText(const HistoryEntry& entry) {
+  if (entry.foundElsewhere) {
+    return entry.note.empty() ? "found changed elsewhere"
+                              : "found changed elsewhere  " + entry.note;
+  }
   if (entry.changedElsewhere) {
     if (entry.changedElsewhere->empty())
       return "changed elsewhere  the file found could not be kept";
@@ -54,6 +58,13 @@ std::optional<std::string> eventText(const HistoryEntry& entry) {
 }  // namespace
 
 int runHistory(const ToolRequest& request, ToolMachine& machine) {
+  // A file that changed elsewhere since this machine last read it is
+  // recorded by its read, so that the history shows it too.
+  try {
+    (void)loadCollection(machine.drives, request.drive);
+  } catch (...) {
+    // No collection to read: the history is all there is.
+  }
   const std::vector<HistoryEntry> history = driveHistory(machine, request.drive);
   std::optional<std::string> wanted;
   if (!request.argument.empty()) {
