@@ -4,6 +4,7 @@
 // the tool on it.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -33,6 +34,7 @@
 #include "platform/terminal/devices.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
+#include "tools/conflict_merge.h"
 #include "tools/tool_table.h"
 
 namespace {
@@ -107,6 +109,56 @@ class SaveNoticesAtEnd {
   const marqueon::HistoryRecorder& history_;
 };
 
+// Passes each replacement of MOVIES.TPK on to the history and remembers the
+// drives whose collection the run saved.
+class SavedDrives final : public marqueon::ReplacementObserver {
+ public:
+  explicit SavedDrives(marqueon::ReplacementObserver& history) : history_(history) {}
+  void replaced(const marqueon::Replacement& replacement) noexcept override {
+    history_.replaced(replacement);
+    if (replacement.drive >= 'A' && replacement.drive <= 'E') {
+      saved_[static_cast<std::size_t>(replacement.drive - 'A')] = true;
+    }
+  }
+  bool saved(char drive) const { return saved_[static_cast<std::size_t>(drive - 'A')]; }
+
+ private:
+  marqueon::ReplacementObserver& history_;
+  std::array<bool, 5> saved_{};
+};
+
+// After the run: the conflict copies that a sync tool left beside each
+// collection the run saved are merged into it, and told in one line each
+// when the run ends (after the other notices of its saves).
+class ConflictCopiesMerged {
+ public:
+  ConflictCopiesMerged() = default;
+  ConflictCopiesMerged(const ConflictCopiesMerged&) = delete;
+  ConflictCopiesMerged& operator=(const ConflictCopiesMerged&) = delete;
+  ~ConflictCopiesMerged() {
+    for (const std::string& line : lines_) {
+      std::cerr << "tpk320: " << marqueon::printableText(line) << '\n';
+    }
+  }
+
+  void mergeSaved(const SavedDrives& saved, marqueon::ToolMachine& machine) {
+    for (char drive = 'A'; drive <= 'E'; ++drive) {
+      if (!saved.saved(drive)) continue;
+      try {
+        if (auto line = marqueon::mergeConflictCopiesAfterSave(machine, drive)) {
+          lines_.push_back(std::move(*line));
+        }
+      } catch (const std::exception& error) {
+        lines_.push_back(std::string("the conflict copies of drive ") + drive +
+                         ": were not merged: " + error.what());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 int runTool(const marqueon::ToolRequest& request) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
@@ -116,7 +168,8 @@ int runTool(const marqueon::ToolRequest& request) {
   HistoryLog historyLog(settings.stateFolder);
   // The history names the tool by its option ("--import").
   HistoryRecorder history(historyLog, wallClock, std::string(request.tool->option));
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
+  SavedDrives saved(history);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
     if (lock.state != DriveLock::State::busy) return std::nullopt;
@@ -129,8 +182,11 @@ int runTool(const marqueon::ToolRequest& request) {
   machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
   machine.history = &historyLog;
   machine.now = wallClock;
+  machine.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
+  ConflictCopiesMerged merged;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   const int code = marqueon::runTool(request, machine);
+  merged.mergeSaved(saved, machine);
   out.flush();
   return flushedOutput(out, outBuffer.error(), code, machine.written);
 }
@@ -144,7 +200,9 @@ int runOnTheTerminal(const std::string& tail) {
   CollectionBackups backups = makeBackups(settings);
   HistoryLog historyLog(settings.stateFolder);
   HistoryRecorder history(historyLog, wallClock, "tpk320");
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
+  SavedDrives saved(history);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved);
+  ConflictCopiesMerged merged;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   // A run ended by a signal tells them after giving the terminal back.
   const auto noteForTheEnd = [&tellAtEnd](const std::string&) { setClosingNote(tellAtEnd.text()); };
@@ -156,7 +214,13 @@ int runOnTheTerminal(const std::string& tail) {
   const std::unique_ptr<Terminal> terminal = makeTerminal();
   Platform platform{*terminal, clock, *sound, drives, *printer};
   Program program(platform);
-  return program.run(tail);
+  const int code = program.run(tail);
+  ToolMachine machine{drives, backups, {}, std::cin, std::cout, std::cerr};
+  machine.history = &historyLog;
+  machine.now = wallClock;
+  machine.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
+  merged.mergeSaved(saved, machine);
+  return code;
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-// --check: duplicate tape numbers and titles, and records that the screens
-// would show oddly; exit code 1 when it finds any.
+// --check: duplicate tape numbers and titles, records that the screens
+// would show oddly, and the conflict copies of MOVIES.TPK that a sync tool
+// left beside it, not merged yet; exit code 1 when it finds any.
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
 #include "library/movie_duplicates.h"
 #include "platform/code_page_437.h"
+#include "platform/outside_text.h"
 #include "tools/collection_tools.h"
+#include "tools/conflict_merge.h"
 #include "tools/tool_support.h"
 
 namespace marqueon {
@@ -61,6 +64,10 @@ int runCheck(const ToolRequest& request, ToolMachine& machine) {
         findings.push_back(movie() + "a control character in the " + std::string(kFieldLabels[i]));
       }
     }
+  }
+  for (const std::string& name : conflictCopyNames(machine, request.drive)) {
+    findings.push_back("conflict copy not merged: " + printableText(name) +
+                       " (tpk320 --conflicts shows it, tpk320 --merge NAME merges it)");
   }
   for (const std::string& line : findings) machine.out << line << '\n';
   return findings.empty() ? kToolDone : kToolRefused;

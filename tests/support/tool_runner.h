@@ -80,6 +80,7 @@ class ToolsTest : public ::testing::Test {
                         err};
     machine.history = &history;
     machine.now = [this] { return now; };
+    machine.driveFolder = [&folders](char letter) { return folders.folderOf(letter); };
     const int code = runTool(line.request, machine);
     historyFailure = recorder.failure();
     return code;
