@@ -12,8 +12,9 @@ packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
-# and poppler-utils to read its printout back as text.
-test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
+# and poppler-utils to read its printout back as text; syncthing and unison to
+# keep one collection on two machines in the runs under real sync tools.
+test_packages=(lintian devscripts mandoc zsh chromium poppler-utils syncthing unison)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then
