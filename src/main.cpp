@@ -169,7 +169,8 @@ int runTool(const marqueon::ToolRequest& request) {
   // The history names the tool by its option ("--import").
   HistoryRecorder history(historyLog, wallClock, std::string(request.tool->option));
   SavedDrives saved(history);
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved);
+  KnownVersions known(settings.stateFolder);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved, &known);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
     if (lock.state != DriveLock::State::busy) return std::nullopt;
@@ -201,7 +202,8 @@ int runOnTheTerminal(const std::string& tail) {
   HistoryLog historyLog(settings.stateFolder);
   HistoryRecorder history(historyLog, wallClock, "tpk320");
   SavedDrives saved(history);
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved);
+  KnownVersions known(settings.stateFolder);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved, &known);
   ConflictCopiesMerged merged;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   // A run ended by a signal tells them after giving the terminal back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "library/library_files.h"
 #include "library/movie_library.h"
 
 namespace marqueon {
@@ -158,6 +159,69 @@ std::string describeRemoval(const RemovalOverruled& removal) {
   return removal.kept[0] + " " + removal.kept[1] + "  " +
          (removal.removedByUs ? "removed here, kept as edited elsewhere"
                               : "removed elsewhere, kept as edited here");
+}
+
+std::string collectionBytes(const std::vector<MovieRecord>& records) {
+  std::string bytes = numberLine(static_cast<int>(records.size()));
+  bytes.reserve(bytes.size() + records.size() * (MovieRecord::kLength + 2));
+  for (const MovieRecord& record : records) {
+    bytes += record.text();
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+namespace {
+
+std::vector<MovieRecord> liveRecords(const MovieLibrary& library) {
+  std::vector<MovieRecord> records;
+  records.reserve(static_cast<std::size_t>(library.liveCount()));
+  for (int position = 1; position <= library.totalCount(); ++position) {
+    if (!isDeleted(library.at(position))) records.push_back(library.at(position));
+  }
+  return records;
+}
+
+std::vector<std::string> mergeNotices(const MergeReport& report, const std::string& prefix) {
+  std::vector<std::string> notices;
+  for (const FieldConflict& conflict : report.conflicts) {
+    notices.push_back(prefix + describeConflict(conflict));
+  }
+  for (const RemovalOverruled& removal : report.removals) {
+    notices.push_back(prefix + describeRemoval(removal));
+  }
+  return notices;
+}
+
+}  // namespace
+
+ContentMerge saveMerge(const MovieLibrary& library, const DataFiles& files,
+                       std::optional<std::vector<MovieRecord>>& merged) {
+  const std::string prefix =
+      std::string(kCollectionFileName) + " on drive " + std::string(1, files.drive) + ": ";
+  return [&library, &merged, prefix](std::string_view base, std::string_view found) {
+    MergedContent content;
+    try {
+      const std::vector<MovieRecord> ours = merged ? *merged : liveRecords(library);
+      MergeResult result =
+          mergeCollections(recordsOfFile(base), ours, recordsOfFile(found), library.capacity);
+      if (result.report.tooLarge) {
+        const int limit = std::min(library.capacity, kRecordLimit);
+        content.notices.push_back(prefix + "merged with the version found it would hold " +
+                                  std::to_string(result.records.size()) +
+                                  " movies, more than the " + std::to_string(limit) +
+                                  " it can; this run's list is written, that version is kept");
+        return content;
+      }
+      content.notices = mergeNotices(result.report, prefix);
+      content.content = collectionBytes(result.records);
+      merged = std::move(result.records);
+    } catch (const std::exception& error) {
+      content.notices.push_back(prefix + "the version found could not be merged (" + error.what() +
+                                "); this run's list is written, that version is kept");
+    }
+    return content;
+  };
 }
 
 }  // namespace marqueon

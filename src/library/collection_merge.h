@@ -16,11 +16,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/collection_changes.h"
+#include "library/library_files.h"
 #include "library/movie_fields.h"
 #include "library/movie_record.h"
 
@@ -73,5 +75,18 @@ MergeResult mergeCollections(const std::vector<MovieRecord>& ancestor,
 // "011 Alien  removed here, kept as edited elsewhere".
 std::string describeConflict(const FieldConflict& conflict);
 std::string describeRemoval(const RemovalOverruled& removal);
+
+// The merge a save of the list gives the file it writes (WritableFile::
+// setMerge): the list merged with the file found against the version it grew
+// from, as bytes of the file, with one notice for each field written over,
+// each removal overruled, and a merge too large to write (this run's list is
+// then written) or a file that cannot be merged. The merged records go to
+// MERGED each time, the list the next merge starts from; the save makes them
+// the list once the file is in place.
+ContentMerge saveMerge(const MovieLibrary& library, const DataFiles& files,
+                       std::optional<std::vector<MovieRecord>>& merged);
+
+// A collection file holding the records: the count line, then each record.
+std::string collectionBytes(const std::vector<MovieRecord>& records);
 
 }  // namespace marqueon

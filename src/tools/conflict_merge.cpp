@@ -34,30 +34,50 @@ const MovieRecord& recordWith(const std::vector<MovieRecord>& records, const Mov
                        [&](const MovieRecord& r) { return exportedFields(r) == fields; });
 }
 
-// The file that a save of this machine replaced when it wrote COPY: a backup
-// that turns into the copy by exactly the changes that save recorded.
-std::optional<std::vector<MovieRecord>> ancestorInBackups(
-    const ToolMachine& machine, char drive, const std::vector<MovieFields>& copy,
-    const std::vector<HistoryEntry>& history) {
+// The backups of the drive, newest first, each read by the load's rules
+// (those that cannot be read left out).
+std::vector<std::pair<std::string, std::vector<MovieRecord>>> keptVersions(
+    const ToolMachine& machine, char drive) {
+  std::vector<std::pair<std::string, std::vector<MovieRecord>>> versions;
   std::vector<BackupEntry> backups;
   try {
     backups = machine.backups.list(drive);
   } catch (const RuntimeError&) {
-    return std::nullopt;
+    return versions;
   }
   for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup) {
     try {
-      const MovieLibrary kept = loadCollectionBytes(machine.backups.read(drive, backup->name));
-      const std::vector<MovieRecord> records = recordsOf(kept);
-      const std::vector<MovieChange> changes = changesBetween(fieldsOf(records), copy);
-      if (changes.empty()) continue;
-      const bool wroteCopy =
-          std::any_of(history.begin(), history.end(),
-                      [&](const HistoryEntry& e) { return e.changes == changes; });
-      if (wroteCopy) return records;
+      const std::string bytes = machine.backups.read(drive, backup->name);
+      versions.emplace_back(fileHash(bytes), recordsOf(loadCollectionBytes(bytes)));
     } catch (const ProgramError&) {
       // A backup that cannot be read is no ancestor.
     }
+  }
+  return versions;
+}
+
+// The file that a save of this machine replaced when it wrote the copy: the
+// backup of the hash its history line names as replaced; or, for a line
+// without hashes, a backup that turns into the copy by exactly the changes
+// that line records.
+std::optional<std::vector<MovieRecord>> ancestorInBackups(
+    const ToolMachine& machine, char drive, std::string_view copyBytes,
+    const std::vector<MovieFields>& copy, const std::vector<HistoryEntry>& history) {
+  const std::string copyHash = fileHash(copyBytes);
+  const auto versions = keptVersions(machine, drive);
+  for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
+    if (entry->foundElsewhere || entry->writtenHash != copyHash) continue;
+    for (const auto& [hash, records] : versions) {
+      if (hash == entry->replacedHash) return records;
+    }
+  }
+  for (const auto& [hash, records] : versions) {
+    const std::vector<MovieChange> changes = changesBetween(fieldsOf(records), copy);
+    if (changes.empty()) continue;
+    const bool wroteCopy = std::any_of(history.begin(), history.end(), [&](const HistoryEntry& e) {
+      return !e.foundElsewhere && e.changes == changes;
+    });
+    if (wroteCopy) return records;
   }
   return std::nullopt;
 }
@@ -160,7 +180,7 @@ CopyMerge mergeCopy(const ToolMachine& machine, char drive, const MovieLibrary& 
   const std::vector<MovieRecord> theirs = recordsOf(loadCollectionBytes(merge.bytes));
   const std::vector<MovieRecord> ours = recordsOf(collection);
   std::optional<std::vector<MovieRecord>> ancestor =
-      ancestorInBackups(machine, drive, fieldsOf(theirs), history);
+      ancestorInBackups(machine, drive, merge.bytes, fieldsOf(theirs), history);
   merge.ancestorFound = ancestor.has_value();
   if (!ancestor) ancestor = assumedAncestor(ours, theirs, history);
   merge.merge = mergeCollections(*ancestor, ours, theirs, collection.capacity);

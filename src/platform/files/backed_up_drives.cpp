@@ -30,21 +30,78 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     file_->setWriter(writer);
   }
 
+  void setMerge(ContentMerge merge) override { merge_ = std::move(merge); }
+
   void close() override {
     if (!keptOld_) {
       // Once per save, even when the close is tried again after a failure.
       keptOld_ = true;
       keepOld();
+      expected_ = old_;
     }
-    file_->close();
-    owner_.stampFor(drive_) = stampOf(written_);
-    if (owner_.observer_ != nullptr) {
-      owner_.observer_->replaced(
-          {drive_, writer_, old_ ? &*old_ : nullptr, oldUnreadable_, written_, changedElsewhere_});
+    putInPlace();
+    owner_.contentFor(drive_) = written_;
+    if (owner_.known_ != nullptr) owner_.known_->remember(drive_, written_);
+    ReplacementObserver* observer = owner_.observer_;
+    if (observer == nullptr) return;
+    if (base_ && old_) {
+      FoundChanged arrival;
+      arrival.drive = drive_;
+      arrival.before = &*base_;
+      arrival.after = *old_;
+      arrival.time = foundTime_;
+      (void)observer->foundChanged(arrival);
     }
+    observer->replaced(
+        {drive_, writer_, old_ ? &*old_ : nullptr, oldUnreadable_, written_, changedElsewhere_});
   }
 
  private:
+  // A file that keeps arriving at every attempt is left the last one kept.
+  static constexpr int kMostRounds = 5;
+
+  // Puts the content in place; a file that took the name after keepOld
+  // looked comes back from the exchange, is kept, and is merged in.
+  void putInPlace() {
+    for (int round = 0;; ++round) {
+      if (pending_) {
+        file_->write(written_);
+        pending_ = false;
+      }
+      const ReplacedFile replaced = file_->closeTakingReplaced(kLongestBackup + 1);
+      // With no look at the old file, nothing tells an arrival from it.
+      if (!replaced.known || !replaced.content || oldUnreadable_ || replaced.content == expected_) {
+        return;
+      }
+      const std::string arrived = *replaced.content;
+      if (arrived.size() > kLongestBackup) return;
+      keepChangedElsewhere(arrived);
+      if (!base_) base_ = old_ ? *old_ : std::string();
+      const std::string grewFrom = old_.value_or(std::string());
+      old_ = arrived;
+      foundTime_ = std::nullopt;
+      if (round == kMostRounds || !mergeWith(grewFrom, arrived)) return;
+      // What is in place now is this run's last content, which the next
+      // exchange must find.
+      expected_ = lastPut_;
+    }
+  }
+
+  // The writer's merge of the file found into its content; true when it gave
+  // one, which is then the content to put in place by a new file.
+  bool mergeWith(const std::string& base, const std::string& found) {
+    if (!merge_) return false;
+    MergedContent merged = merge_(base, found);
+    for (std::string& notice : merged.notices) owner_.tell(std::move(notice));
+    if (!merged.content) return false;
+    lastPut_ = written_;
+    written_ = std::move(*merged.content);
+    file_ = owner_.drives_.openForWriting(drive_, owner_.fileName_);
+    file_->setWriter(writer_);
+    pending_ = true;
+    return true;
+  }
+
   void keepOld() {
     const std::string& name = owner_.fileName_;
     CollectionBackups& backups = owner_.backups_;
@@ -55,12 +112,16 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
         oldUnreadable_ = true;
         return;
       }
-      const std::optional<FileStamp>& known = owner_.stampFor(drive_);
-      if (known && *known != stampOf(old)) {
+      const std::optional<std::string>& known = owner_.contentFor(drive_);
+      if (known && *known != old) {
         keepChangedElsewhere(old);
-      } else {
-        backups.keep(drive_, old);
+        base_ = *known;
+        foundTime_ = owner_.drives_.modifiedTime(drive_, name);
+        old_ = std::move(old);
+        mergeWith(*base_, *old_);
+        return;
       }
+      backups.keep(drive_, old);
       old_ = std::move(old);
     } catch (const RuntimeError& error) {
       if (error.number() != kFileNotFound) {
@@ -86,8 +147,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     } else {
       notice += "that version could not be kept";
     }
-    owner_.notices_.push_back(std::move(notice));
-    if (owner_.noticed_) owner_.noticed_(owner_.notices_.back());
+    owner_.tell(std::move(notice));
   }
 
   std::unique_ptr<WritableFile> file_;
@@ -95,24 +155,50 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   char drive_;
   std::string written_;
   std::string writer_;
+  ContentMerge merge_;
   bool keptOld_ = false;
   bool oldUnreadable_ = false;
+  bool pending_ = false;  // written_ is still to be written to file_
   std::optional<std::string> old_;
+  std::optional<std::string> expected_;  // what the exchange should find at the name
+  std::string lastPut_;
+  std::optional<std::string> base_;
+  std::optional<std::chrono::system_clock::time_point> foundTime_;
   std::optional<std::string> changedElsewhere_;
 };
 
 BackedUpDrives::BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName,
-                               ReplacementObserver* observer)
-    : drives_(drives), backups_(backups), fileName_(std::move(fileName)), observer_(observer) {}
+                               ReplacementObserver* observer, KnownVersions* known)
+    : drives_(drives),
+      backups_(backups),
+      fileName_(std::move(fileName)),
+      observer_(observer),
+      known_(known) {}
 
-std::optional<FileStamp>& BackedUpDrives::stampFor(char drive) {
-  if (drive >= 'A' && drive <= 'E') return stamps_[static_cast<std::size_t>(drive - 'A')];
-  return noStamp_;
+std::optional<std::string>& BackedUpDrives::contentFor(char drive) {
+  if (drive >= 'A' && drive <= 'E') return contents_[static_cast<std::size_t>(drive - 'A')];
+  return noContent_;
+}
+
+void BackedUpDrives::tell(std::string notice) {
+  notices_.push_back(std::move(notice));
+  if (noticed_) noticed_(notices_.back());
 }
 
 std::string BackedUpDrives::readFile(char drive, std::string_view name, std::size_t limit) {
   std::string content = drives_.readFile(drive, name, limit);
-  if (name == fileName_ && content.size() < limit) stampFor(drive) = stampOf(content);
+  if (name != fileName_ || content.size() >= limit) return content;
+  contentFor(drive) = content;
+  if (known_ == nullptr) return content;
+  const std::optional<std::string> last = known_->last(drive);
+  if (last == content) return content;
+  FoundChanged found;
+  found.drive = drive;
+  found.before = last ? &*last : nullptr;
+  found.after = content;
+  found.time = drives_.modifiedTime(drive, name);
+  const bool taken = observer_ == nullptr || observer_->foundChanged(found);
+  if (taken) known_->remember(drive, content);
   return content;
 }
 
