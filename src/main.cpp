@@ -120,6 +120,9 @@ class SavedDrives final : public marqueon::ReplacementObserver {
       saved_[static_cast<std::size_t>(replacement.drive - 'A')] = true;
     }
   }
+  bool foundChanged(const marqueon::FoundChanged& found) noexcept override {
+    return history_.foundChanged(found);
+  }
   bool saved(char drive) const { return saved_[static_cast<std::size_t>(drive - 'A')]; }
 
  private:

@@ -56,22 +56,51 @@ std::vector<std::pair<std::string, std::vector<MovieRecord>>> keptVersions(
   return versions;
 }
 
-// The file that a save of this machine replaced when it wrote the copy: the
-// backup of the hash its history line names as replaced; or, for a line
-// without hashes, a backup that turns into the copy by exactly the changes
-// that line records.
+// The files that this machine's saves replaced, back from the copy: each
+// history line names the hash of the file it replaced and of the one it
+// wrote. Newest first.
+std::vector<std::string> filesBefore(std::string hash, const std::vector<HistoryEntry>& history) {
+  std::vector<std::string> chain;
+  for (;;) {
+    const auto save = std::find_if(history.rbegin(), history.rend(), [&](const HistoryEntry& e) {
+      return !e.foundElsewhere && !e.replacedHash.empty() && e.writtenHash == hash;
+    });
+    if (save == history.rend()) return chain;
+    hash = save->replacedHash;
+    if (std::find(chain.begin(), chain.end(), hash) != chain.end()) return chain;
+    chain.push_back(hash);
+  }
+}
+
+// The file the copy and the collection both grew from, as a backup keeps it:
+// among the files this machine's saves replaced on the way to the copy, the
+// one from which the copy and the collection differ by the fewest changes
+// (the older of two alike). A file newer than the fork counts the changes
+// made here since the fork once on each side, and one older counts those made
+// before it on both sides; the fork counts each change once. Or, for history
+// lines without hashes, a backup that turns into the copy by exactly the
+// changes of one of this machine's saves.
 std::optional<std::vector<MovieRecord>> ancestorInBackups(
     const ToolMachine& machine, char drive, std::string_view copyBytes,
-    const std::vector<MovieFields>& copy, const std::vector<HistoryEntry>& history) {
-  const std::string copyHash = fileHash(copyBytes);
+    const std::vector<MovieFields>& copy, const std::vector<MovieFields>& collection,
+    const std::vector<HistoryEntry>& history) {
   const auto versions = keptVersions(machine, drive);
-  for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
-    if (entry->foundElsewhere || entry->writtenHash != copyHash) continue;
-    for (const auto& [hash, records] : versions) {
-      if (hash == entry->replacedHash) return records;
+  std::optional<std::vector<MovieRecord>> fork;
+  std::size_t fewest = 0;
+  for (const std::string& hash : filesBefore(fileHash(copyBytes), history)) {
+    const auto kept = std::find_if(versions.begin(), versions.end(),
+                                   [&](const auto& version) { return version.first == hash; });
+    if (kept == versions.end()) continue;
+    const std::vector<MovieFields> fields = fieldsOf(kept->second);
+    const std::size_t changes =
+        changesBetween(fields, copy).size() + changesBetween(fields, collection).size();
+    if (!fork || changes <= fewest) {
+      fork = kept->second;
+      fewest = changes;
     }
   }
-  for (const auto& [hash, records] : versions) {
+  if (fork) return fork;
+  for (const auto& [unused, records] : versions) {
     const std::vector<MovieChange> changes = changesBetween(fieldsOf(records), copy);
     if (changes.empty()) continue;
     const bool wroteCopy = std::any_of(history.begin(), history.end(), [&](const HistoryEntry& e) {
@@ -82,11 +111,15 @@ std::optional<std::vector<MovieRecord>> ancestorInBackups(
   return std::nullopt;
 }
 
+// A removal that arrived from elsewhere may be only the other side of a
+// conflict (the file kept lacks what the copy added): only this machine's
+// own removals count.
 bool removedHere(const MovieFields& movie, const std::vector<HistoryEntry>& history) {
   return std::any_of(history.begin(), history.end(), [&](const HistoryEntry& entry) {
-    return std::any_of(entry.changes.begin(), entry.changes.end(), [&](const MovieChange& c) {
-      return c.kind == MovieChange::Kind::removed && c.before == movie;
-    });
+    return !entry.foundElsewhere &&
+           std::any_of(entry.changes.begin(), entry.changes.end(), [&](const MovieChange& c) {
+             return c.kind == MovieChange::Kind::removed && c.before == movie;
+           });
   });
 }
 
@@ -180,7 +213,7 @@ CopyMerge mergeCopy(const ToolMachine& machine, char drive, const MovieLibrary& 
   const std::vector<MovieRecord> theirs = recordsOf(loadCollectionBytes(merge.bytes));
   const std::vector<MovieRecord> ours = recordsOf(collection);
   std::optional<std::vector<MovieRecord>> ancestor =
-      ancestorInBackups(machine, drive, merge.bytes, fieldsOf(theirs), history);
+      ancestorInBackups(machine, drive, merge.bytes, fieldsOf(theirs), fieldsOf(ours), history);
   merge.ancestorFound = ancestor.has_value();
   if (!ancestor) ancestor = assumedAncestor(ours, theirs, history);
   merge.merge = mergeCollections(*ancestor, ours, theirs, collection.capacity);
@@ -249,6 +282,7 @@ std::optional<std::string> mergeConflictCopiesAfterSave(ToolMachine& machine, ch
     // Without the history every copy is merged as one without an ancestor.
   }
   std::size_t merged = 0;
+  std::string mergedName;
   std::size_t added = 0;
   std::size_t changed = 0;
   std::size_t removed = 0;
@@ -267,6 +301,7 @@ std::optional<std::string> mergeConflictCopiesAfterSave(ToolMachine& machine, ch
       }
       writeMerge(machine, drive, collection, merge, "merged " + name, true);
       ++merged;
+      mergedName = name;
     } catch (const Refusal& refusal) {
       problems.push_back(refusal.message);
     } catch (const DamagedFile& damaged) {
@@ -278,9 +313,9 @@ std::optional<std::string> mergeConflictCopiesAfterSave(ToolMachine& machine, ch
   std::string line;
   if (merged > 0) {
     line = "merged " +
-           (merged == 1 ? printableText(names.front()) : count(merged, "conflict copies")) +
-           " into " + driveName(drive) + " " + kCollectionFileName + " (" + count(added, "added") +
-           ", " + count(changed, "changed") + ", " + count(removed, "removed") +
+           (merged == 1 ? printableText(mergedName) : count(merged, "conflict copies")) + " into " +
+           driveName(drive) + " " + kCollectionFileName + " (" + count(added, "added") + ", " +
+           count(changed, "changed") + ", " + count(removed, "removed") +
            "); kept in the backups (tpk320 --backups)";
   }
   for (const std::string& problem : problems) line += (line.empty() ? "" : "; ") + problem;

@@ -169,6 +169,9 @@ for m in a b; do
   grep -q '^103,A-round-3,PG,' "$work/out" || fail "$m lost b's edit: $(cat "$work/out")"
   tool $m --check || fail "$m: --check: $(cat "$work/out")"
   tool $m --loans --days 30 || fail "$m: the loan made today is overdue: $(cat "$work/out")"
+  tool $m --loans
+  grep -q "Kim.*since $(date -u +%Y-%m-%d)" "$work/out" ||
+    fail "$m does not date the loan from today: $(cat "$work/out")"
 done
 merged=$(grep -c '^tpk320: merged ' "$work/told" || true)
 ((merged >= 13)) || fail "only $merged merges told: $(cat "$work/told")"

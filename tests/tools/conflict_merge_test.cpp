@@ -112,6 +112,28 @@ TEST_F(ConflictCopiesTest, ACopyWithItsAncestorIsShownAndMergedThreeWay) {
   EXPECT_EQ(run({"--check"}), kToolDone);
 }
 
+// This machine's file with Coma won a sync, then it added Ikiru and lent
+// Alien while the other machine, from the file with Coma, added Solaris. The
+// copy grew from the file that won, not from the one its last save replaced:
+// Ikiru, added here before the last save, is kept.
+TEST_F(ConflictCopiesTest, TheCopysAncestorIsTheFileBothGrewFromNotItsLastSavesOne) {
+  ASSERT_EQ(run({"--import", "csv", "-"}, "tape,title\n004,Coma\n"), kToolDone) << err.str();
+  ASSERT_EQ(run({"--import", "csv", "-"}, "tape,title\n005,Ikiru\n"), kToolDone) << err.str();
+  ASSERT_EQ(run({"--import", "csv", "--update", "-"}, "tape,title,on_loan_to\n001,Alien,Kim\n"),
+            kToolDone)
+      << err.str();
+  syncToolKeepsOther({recordOf("001", "Alien", "R"), recordOf("002", "Heat", "R"),
+                      recordOf("003", "Kes", "PG"), recordOf("004", "Coma"),
+                      recordOf("006", "Solaris")});
+
+  ASSERT_EQ(run({"--merge", kCopy}), kToolDone) << err.str();
+  EXPECT_EQ(
+      file("MOVIES.TPK"),
+      collectionFile({recordOf("001", "Alien", "", "", "", "Kim"), recordOf("002", "Heat", "R"),
+                      recordOf("003", "Kes", "PG"), recordOf("004", "Coma"),
+                      recordOf("006", "Solaris"), recordOf("005", "Ikiru")}));
+}
+
 // Without the ancestor: what the copy adds or changes is taken, a movie it
 // lacks stays, and where this machine's history removed a movie (Heat) or
 // changed a field (Alien's rating) from the copy's value, that stays.
