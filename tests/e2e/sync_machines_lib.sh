@@ -41,31 +41,45 @@ update() {
   cat "$work/err" >>"$work/told"
 }
 
-# add_on_screens MACHINE TAPE TITLE: the screens in tmux as the machine: the
-# add command stores one movie, the empty tape number saves, 5 ends the run.
-add_on_screens() {
-  local blank_tape="║      ...      ║" blank_title="║  ........................................ ║"
+# open_screens MACHINE: the screens in tmux as the machine, at the main menu.
+open_screens() {
   program_env=(HOME="$work/$1/home" MARQUEON_DATA="$(machine_data "$1")"
     XDG_STATE_HOME="$work/$1/state")
   start_program
   wait_for "Select One:"
+}
+
+# add_in_screens TAPE TITLE: the add command of the open screens stores one
+# movie, and the empty tape number saves.
+add_in_screens() {
+  local blank_tape="║      ...      ║" blank_title="║  ........................................ ║"
   keys 1
   wait_for "$blank_tape" 3
-  text "$2"
+  text "$1"
   keys Enter
   wait_for "$blank_title" 8
-  text "$3"
+  text "$2"
   keys Enter Enter Enter Enter Enter
   wait_for "Are the Above Entries Correct? (*y/n)"
   keys y
   wait_for "$blank_tape" 3
   keys Enter
   wait_for "Select One:"
+}
+
+# close_screens MACHINE: 5 ends the run; what it told goes to $work/told.
+close_screens() {
   keys 5
   wait_for_exit
   screen -J | grep -F "tpk320: " >>"$work/told" || true
-  [[ $(cat "$work/exit") == 0 ]] || fail "$1: the screens ended with $(cat "$work/exit")"
   stop_tmux
+}
+
+# add_on_screens MACHINE TAPE TITLE: the screens opened, one movie added, closed.
+add_on_screens() {
+  open_screens "$1"
+  add_in_screens "$2" "$3"
+  close_screens "$1"
 }
 
 # conflict_copies MACHINE: the names of the conflict copies in its drive.

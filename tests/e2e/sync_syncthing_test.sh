@@ -5,7 +5,8 @@
 # sync. Thirteen times in a row both machines change the collection while
 # they cannot see each other (the folder paused on both), more conflicts than
 # Syncthing keeps copies of (10), with the tools and with the screens in tmux;
-# every save merges the conflict copies it finds. At the end every movie added,
+# every save merges the conflict copies it finds. Then the screens stay open
+# on one machine while the other's movie arrives. At the end every movie added,
 # changed or removed on either machine is so in the collection on both, no
 # conflict copy is left, and a loan made on one machine is not overdue on the
 # other. Each daemon stops with the script however it ends, and by itself
@@ -160,6 +161,16 @@ online "a's last save"
 add b 302 "B-last"
 online "b's last save"
 expected+=("A-last" "B-last")
+
+# The screens open on a while b's movie arrives: a's next command and save
+# work on the collection with it.
+open_screens a
+add b 303 "B-while-A-open"
+online "b's save while a's screens are open"
+add_in_screens 304 "A-open"
+close_screens a
+online "a's save in the open screens"
+expected+=("B-while-A-open" "A-open")
 want=$(printf '%s\n' "${expected[@]}" | grep -v '^$' | sort)
 for m in a b; do
   collection_holds $m "$want"
