@@ -227,13 +227,12 @@ bool HistoryRecorder::foundChanged(const FoundChanged& found) noexcept {
   } catch (const DamagedFile&) {
     return false;
   } catch (const std::exception& error) {
-    // Not recorded: the next read tries again.
+    // A history that cannot be written is told at the end; the file is one.
     noteFailure(error.what());
-    return false;
   } catch (...) {
     noteFailure("unknown failure");
-    return false;
   }
+  return true;
 }
 
 void HistoryRecorder::recordArrival(char drive, const std::string& before, std::string_view after,

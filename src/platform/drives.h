@@ -131,6 +131,14 @@ class NameClash : public ProgramError {
   std::string second_;
 };
 
+// What tells one version of a file from another without reading it.
+struct FileVersion {
+  std::chrono::system_clock::time_point modified;
+  unsigned long long fileNumber = 0;  // the inode
+  unsigned long long size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 class Drives {
  public:
   virtual ~Drives() = default;
@@ -140,12 +148,19 @@ class Drives {
   virtual std::string readFile(char drive, std::string_view name, std::size_t limit) = 0;
   // Opens NAME on DRIVE for writing (created or emptied when closed).
   virtual std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) = 0;
-  // When NAME on DRIVE was last modified, or nullopt when it cannot be told.
-  virtual std::optional<std::chrono::system_clock::time_point> modifiedTime(char drive,
-                                                                            std::string_view name) {
+  // Which version of NAME on DRIVE is there (its modification time, file
+  // number and size), or nullopt when there is none or it cannot be told.
+  virtual std::optional<FileVersion> fileVersion(char drive, std::string_view name) {
     (void)drive;
     (void)name;
     return std::nullopt;
+  }
+  // Whether NAME on DRIVE may have been replaced since this run last read or
+  // wrote it, for drives that watch it; false where that cannot be told.
+  virtual bool changedSinceSeen(char drive, std::string_view name) {
+    (void)drive;
+    (void)name;
+    return false;
   }
 };
 

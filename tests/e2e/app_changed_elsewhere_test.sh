@@ -16,14 +16,15 @@ told() {
   screen -J | grep -c "was changed elsewhere after this run read it" || true
 }
 
-# save_after_a_copy CASE KEPT: the copy arrives after the load, then a sort
-# saves, which makes the KEPT-th changed-elsewhere backup.
+# save_after_a_copy CASE KEPT: the copy arrives while the sort command runs,
+# then the sort saves, which makes the KEPT-th changed-elsewhere backup.
 save_after_a_copy() {
   start_program
   wait_for "Select One:"
-  cp "$work/data/Z/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
   keys 3
   wait_for "Sort"
+  # After the command started, which read the file again had it changed.
+  cp "$work/data/Z/MOVIES.TPK" "$work/data/A/MOVIES.TPK"
   keys 1
   wait_until "the sort did not save ($1)" bash -c "[[ \$(ls '$kept_folder' 2>/dev/null | grep -c -e '-changed-elsewhere\.TPK\$') == $2 ]]"
   wait_for "Select One:"

@@ -137,8 +137,9 @@ TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsMergedKeptAndToldOnce) {
   // Another machine's version, copied in by a sync daemon that takes no lock.
   const std::string theirs = collectionFile(
       {kMovies[0], kMovies[1], kMovies[2], recordOf("020", "Ran", "R", "2:40", "Drama", "")});
+  // It arrives while the sort command runs, after the command started.
   hooked.onKey = [&](int taken) {
-    if (taken == 1) {
+    if (taken == 2) {
       writeBytes(screens.drive() / "MOVIES.TPK", theirs);
       std::filesystem::last_write_time(screens.drive() / "MOVIES.TPK",
                                        std::chrono::file_clock::from_sys(kChristmas + 30s));

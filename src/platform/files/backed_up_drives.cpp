@@ -41,6 +41,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     }
     putInPlace();
     owner_.contentFor(drive_) = written_;
+    owner_.seenFor(drive_) = {true, owner_.versionNow(drive_)};
     if (owner_.known_ != nullptr) owner_.known_->remember(drive_, written_);
     ReplacementObserver* observer = owner_.observer_;
     if (observer == nullptr) return;
@@ -116,7 +117,8 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
       if (known && *known != old) {
         keepChangedElsewhere(old);
         base_ = *known;
-        foundTime_ = owner_.drives_.modifiedTime(drive_, name);
+        const std::optional<FileVersion> version = owner_.versionNow(drive_);
+        if (version) foundTime_ = version->modified;
         old_ = std::move(old);
         mergeWith(*base_, *old_);
         return;
@@ -185,20 +187,49 @@ void BackedUpDrives::tell(std::string notice) {
   if (noticed_) noticed_(notices_.back());
 }
 
+std::optional<FileVersion> BackedUpDrives::versionNow(char drive) noexcept {
+  try {
+    return drives_.fileVersion(drive, fileName_);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+BackedUpDrives::Seen& BackedUpDrives::seenFor(char drive) {
+  if (drive >= 'A' && drive <= 'E') return seen_[static_cast<std::size_t>(drive - 'A')];
+  return noSeen_;
+}
+
+bool BackedUpDrives::changedSinceSeen(char drive, std::string_view name) {
+  if (name != fileName_) return false;
+  const Seen& seen = seenFor(drive);
+  return seen.known && (!seen.version || versionNow(drive) != seen.version);
+}
+
 std::string BackedUpDrives::readFile(char drive, std::string_view name, std::size_t limit) {
+  if (name != fileName_) return drives_.readFile(drive, name, limit);
+  const std::optional<FileVersion> before = versionNow(drive);
   std::string content = drives_.readFile(drive, name, limit);
-  if (name != fileName_ || content.size() >= limit) return content;
+  if (content.size() >= limit) return content;
+  // A version that changed while it was read is taken for changed again.
+  const std::optional<FileVersion> after = versionNow(drive);
+  const std::optional<std::string> last =
+      known_ != nullptr ? known_->last(drive) : std::optional<std::string>();
+  bool taken = true;
+  if (observer_ != nullptr && (known_ == nullptr || last != content)) {
+    FoundChanged found;
+    found.drive = drive;
+    found.before = last ? &*last : nullptr;
+    found.after = content;
+    if (after) found.time = after->modified;
+    taken = observer_->foundChanged(found);
+  }
+  // A file that cannot be decoded (half copied) is no version to merge
+  // with: the one known before stays.
+  if (!taken) return content;
   contentFor(drive) = content;
-  if (known_ == nullptr) return content;
-  const std::optional<std::string> last = known_->last(drive);
-  if (last == content) return content;
-  FoundChanged found;
-  found.drive = drive;
-  found.before = last ? &*last : nullptr;
-  found.after = content;
-  found.time = drives_.modifiedTime(drive, name);
-  const bool taken = observer_ == nullptr || observer_->foundChanged(found);
-  if (taken) known_->remember(drive, content);
+  seenFor(drive) = {true, before == after ? after : std::nullopt};
+  if (known_ != nullptr) known_->remember(drive, content);
   return content;
 }
 

@@ -91,10 +91,12 @@ class BackedUpDrives final : public Drives {
   // instead. The new file takes the name by closeTakingReplaced: a file that
   // arrived after that look is kept too and merged in the same way.
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
-  std::optional<std::chrono::system_clock::time_point> modifiedTime(
-      char drive, std::string_view name) override {
-    return drives_.modifiedTime(drive, name);
+  std::optional<FileVersion> fileVersion(char drive, std::string_view name) override {
+    return drives_.fileVersion(drive, name);
   }
+  // For the watched file: whether the version on the drive is not the one
+  // this run last read whole or wrote (or one arrived while it was read).
+  bool changedSinceSeen(char drive, std::string_view name) override;
 
   // The content of the watched file on DRIVE as this run last read or wrote
   // it, or nullptr.
@@ -115,6 +117,13 @@ class BackedUpDrives final : public Drives {
   class WatchedFile;
 
   std::optional<std::string>& contentFor(char drive);
+  // The version of the watched file on DRIVE as it stands, or nullopt.
+  std::optional<FileVersion> versionNow(char drive) noexcept;
+  struct Seen {
+    bool known = false;  // a version was seen (nullopt: the file was missing)
+    std::optional<FileVersion> version;
+  };
+  Seen& seenFor(char drive);
   void tell(std::string notice);
 
   Drives& drives_;
@@ -124,6 +133,8 @@ class BackedUpDrives final : public Drives {
   KnownVersions* known_;
   std::array<std::optional<std::string>, 5> contents_;  // drives A: to E:
   std::optional<std::string> noContent_;                // any other drive letter
+  std::array<Seen, 5> seen_;
+  Seen noSeen_;
   std::vector<std::string> notices_;
   std::function<void(const std::string&)> noticed_;
 };

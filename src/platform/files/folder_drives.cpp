@@ -570,16 +570,17 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
   return content;
 }
 
-std::optional<std::chrono::system_clock::time_point> FolderDrives::modifiedTime(
-    char drive, std::string_view name) {
+std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_view name) {
   bool mapped = false;
   const fs::path folder = checkedFolder(drive, name, mapped);
   const std::optional<fs::path> path = locate(folder, name);
   struct stat status {};
   if (!path || stat(path->c_str(), &status) != 0) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-             std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+  return FileVersion{std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                             std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
+                     static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size)};
 }
 
 std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {
