@@ -24,6 +24,7 @@
 #include "platform/descriptor_output.h"
 #include "platform/files/backed_up_drives.h"
 #include "platform/files/collection_backups.h"
+#include "platform/files/drives_after_saves.h"
 #include "platform/files/folder_drives.h"
 #include "platform/files/history_log.h"
 #include "platform/outside_text.h"
@@ -110,7 +111,7 @@ class SaveNoticesAtEnd {
 };
 
 // Passes each replacement of MOVIES.TPK on to the history and remembers the
-// drives whose collection the run saved.
+// drives whose collection the run saved (and tells `onSave`, when set).
 class SavedDrives final : public marqueon::ReplacementObserver {
  public:
   explicit SavedDrives(marqueon::ReplacementObserver& history) : history_(history) {}
@@ -119,15 +120,18 @@ class SavedDrives final : public marqueon::ReplacementObserver {
     if (replacement.drive >= 'A' && replacement.drive <= 'E') {
       saved_[static_cast<std::size_t>(replacement.drive - 'A')] = true;
     }
+    if (onSave_ != nullptr) onSave_->noteSaved(replacement.drive);
   }
   bool foundChanged(const marqueon::FoundChanged& found) noexcept override {
     return history_.foundChanged(found);
   }
   bool saved(char drive) const { return saved_[static_cast<std::size_t>(drive - 'A')]; }
+  void tellSaves(marqueon::DrivesAfterSaves& drives) { onSave_ = &drives; }
 
  private:
   marqueon::ReplacementObserver& history_;
   std::array<bool, 5> saved_{};
+  marqueon::DrivesAfterSaves* onSave_ = nullptr;
 };
 
 // After the run: the conflict copies that a sync tool left beside each
@@ -144,16 +148,23 @@ class ConflictCopiesMerged {
     }
   }
 
-  void mergeSaved(const SavedDrives& saved, marqueon::ToolMachine& machine) {
+  void mergeSaved(const SavedDrives& saved, marqueon::ToolMachine& machine) noexcept {
     for (char drive = 'A'; drive <= 'E'; ++drive) {
-      if (!saved.saved(drive)) continue;
+      if (saved.saved(drive)) mergeDrive(machine, drive);
+    }
+  }
+
+  void mergeDrive(marqueon::ToolMachine& machine, char drive) noexcept {
+    try {
+      if (auto line = marqueon::mergeConflictCopiesAfterSave(machine, drive)) {
+        lines_.push_back(std::move(*line));
+      }
+    } catch (const std::exception& error) {
       try {
-        if (auto line = marqueon::mergeConflictCopiesAfterSave(machine, drive)) {
-          lines_.push_back(std::move(*line));
-        }
-      } catch (const std::exception& error) {
         lines_.push_back(std::string("the conflict copies of drive ") + drive +
                          ": were not merged: " + error.what());
+      } catch (const std::exception&) {
+        // No room to tell it: the copies stay in the drive folder.
       }
     }
   }
@@ -207,7 +218,18 @@ int runOnTheTerminal(const std::string& tail) {
   SavedDrives saved(history);
   KnownVersions known(settings.stateFolder);
   BackedUpDrives drives(folders, backups, kCollectionFileName, &saved, &known);
+  // After each save the conflict copies are merged into the file, through
+  // drives of their own, when the next command starts: the screens then find
+  // the file changed and read the merged collection.
+  BackedUpDrives mergingDrives(folders, backups, kCollectionFileName, &history, &known);
+  ToolMachine merging{mergingDrives, backups, {}, std::cin, std::cout, std::cerr};
+  merging.history = &historyLog;
+  merging.now = wallClock;
+  merging.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
   ConflictCopiesMerged merged;
+  DrivesAfterSaves screenDrives(
+      drives, [&merged, &merging](char drive) { merged.mergeDrive(merging, drive); });
+  saved.tellSaves(screenDrives);
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   // A run ended by a signal tells them after giving the terminal back.
   const auto noteForTheEnd = [&tellAtEnd](const std::string&) { setClosingNote(tellAtEnd.text()); };
@@ -217,14 +239,10 @@ int runOnTheTerminal(const std::string& tail) {
   std::unique_ptr<Printer> printer = makePrinter(settings);
   // Given back when the run ends, before the backup's note below.
   const std::unique_ptr<Terminal> terminal = makeTerminal();
-  Platform platform{*terminal, clock, *sound, drives, *printer};
+  Platform platform{*terminal, clock, *sound, screenDrives, *printer};
   Program program(platform);
   const int code = program.run(tail);
-  ToolMachine machine{drives, backups, {}, std::cin, std::cout, std::cerr};
-  machine.history = &historyLog;
-  machine.now = wallClock;
-  machine.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
-  merged.mergeSaved(saved, machine);
+  merged.mergeSaved(saved, merging);
   return code;
 }
 

@@ -77,9 +77,23 @@ open_screens a
 add b 303 "B-while-A-open"
 sync "b's save while a's screens are open"
 add_in_screens 304 "A-open"
+# A conflict copy that comes while the screens are open is merged when the
+# next command after a save starts, and the screens work on the merged list.
+collection="$(machine_drive a)/MOVIES.TPK"
+copy="$(machine_drive a)/MOVIES (conflict on 2027-01-04).TPK"
+record=$(printf '%-80s' "305Copy-while-open" | tr ' ' '-')
+{
+  printf ' %d \r\n' $(($(head -1 "$collection" | tr -dc 0-9) + 1))
+  tail -n +2 "$collection"
+  printf '%s\r\n' "$record"
+} >"$copy"
+add_in_screens 306 "A-after-copy"
+[[ ! -e $copy ]] || fail "the copy is still in the drive folder with the screens open"
+grep -q "Copy-while-open" "$collection" || fail "the screens' save lost the copy's movie"
+grep -q "A-after-copy" "$collection" || fail "the screens did not save"
 close_screens a
 sync "a's save in the open screens"
-expected+=("B-while-A-open" "A-open")
+expected+=("B-while-A-open" "A-open" "Copy-while-open" "A-after-copy")
 want=$(printf '%s\n' "${expected[@]}" | grep -v '^$' | sort)
 for m in a b; do
   collection_holds $m "$want"
