@@ -96,7 +96,7 @@ done
 connected() {
   [[ $(api "$1" GET /rest/system/connections 2>/dev/null | jq -r ".connections[\"${id[$2]}\"].connected") == true ]]
 }
-wait_until "the instances did not connect: $(tail -3 "$work/a/syncthing.log")" \
+wait_until "the instances did not connect" \
   eval 'connected a b && connected b a'
 
 # in_step: both folders idle, each complete on the other, and the drives
