@@ -2,6 +2,7 @@
 // MOVIES.TPK (or any MOVIES.TPK given by its path) into the collection now,
 // with the lines and totals of --import; a conflict copy of the drive then
 // moves into the backups.
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 

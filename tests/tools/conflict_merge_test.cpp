@@ -171,6 +171,26 @@ TEST_F(ConflictCopiesTest, EverySaveMergesEachCopyUnderEachToolsName) {
   EXPECT_FALSE(mergeAfterSave());  // nothing left to merge
 }
 
+// A MOVIES.TPK given by its path is merged and stays where it is, kept in
+// the backups too; a conflict copy of the drive given by its path leaves the
+// drive folder.
+TEST_F(ConflictCopiesTest, AFileGivenByItsPathIsMergedAndOnlyACopyLeavesTheDrive) {
+  const std::filesystem::path elsewhere = temporary.path() / "old" / "MOVIES.TPK";
+  writeBytes(elsewhere, collectionFile({recordOf("001", "Alien", "R"), recordOf("007", "Ran")}));
+  ASSERT_EQ(run({"--merge", elsewhere.string()}), kToolDone) << err.str();
+  EXPECT_NE(out.str().find("added    007 Ran"), std::string::npos) << out.str();
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(changedElsewhereBackups().size(), 1u);
+
+  writeBytes(drive() / kCopy, collectionFile({recordOf("008", "Coma")}));
+  ASSERT_EQ(run({"--merge", (drive() / kCopy).string()}), kToolDone) << err.str();
+  EXPECT_NE(out.str().find(std::string(kCopy) + " moved to the backups as "), std::string::npos)
+      << out.str();
+  EXPECT_FALSE(std::filesystem::exists(drive() / kCopy));
+  EXPECT_NE(file("MOVIES.TPK").find("Coma"), std::string::npos);
+  EXPECT_NE(file("MOVIES.TPK").find("Ran"), std::string::npos);
+}
+
 TEST_F(ConflictCopiesTest, ACopyThatCannotBeMergedStaysAndIsTold) {
   writeBytes(drive() / kCopy, "not a collection\n");
   const std::optional<std::string> told = mergeAfterSave();
