@@ -20,12 +20,13 @@ for m in a b; do mkdir -p "$work/$m/home" "$(machine_drive $m)"; done
 printf ' 60 \r\n' >"$(machine_drive a)/MTOT.MAX"
 
 # sync CASE: one run of Unison over the two drives, then one more, so that a
-# conflict copy made by the first reaches the other machine.
+# conflict copy made by the first reaches the other machine. Unison compares
+# the files' contents: two saves within a second may leave one size and time.
 sync() {
   local run
   for run in 1 2; do
     HOME="$work/unison-home" UNISON="$work/unison" timeout 60 unison \
-      "$(machine_drive a)" "$(machine_drive b)" -batch -copyonconflict -prefer newer \
+      "$(machine_drive a)" "$(machine_drive b)" -batch -copyonconflict -prefer newer -fastcheck false \
       -times -confirmbigdel=false -ui text >"$work/unison.log" 2>&1 ||
       fail "unison ($1, run $run): $(tail -5 "$work/unison.log")"
   done
@@ -61,6 +62,10 @@ for round in $(seq 1 13); do
       ;;
     10) update b 'tape,title,rating\n103,A-round-3,PG\n' ;;  # b edits a's movie
   esac
+  # The machine that saved first, by a second at least as Unison's "newer"
+  # sees it: b in the odd rounds, a in the even ones.
+  older=$( ((round % 2)) && echo b || echo a)
+  touch -d "@$(($(date +%s) - 5))" "$(machine_drive $older)/MOVIES.TPK"
   sync "round $round"
   [[ -n $(conflict_copies a) ]] || fail "round $round made no conflict copy: $(ls "$(machine_drive a)")"
 done
