@@ -18,10 +18,12 @@ packages+=(libxxhash-dev)
 # master list's PDF); cups, its clients and the PDF printer for the master
 # list printed through a private cupsd; the programs whose workbooks the
 # import tests make and read back: LibreOffice's spreadsheet, Gnumeric (its
-# ssconvert), and Python's openpyxl and pandas.
+# ssconvert), and Python's openpyxl and pandas; syncthing and unison to keep
+# one collection on two machines in the runs under real sync tools.
 test_packages=(lintian devscripts mandoc zsh chromium poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf)
 test_packages+=(libreoffice-calc-nogui gnumeric python3-openpyxl python3-pandas)
+test_packages+=(syncthing unison)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

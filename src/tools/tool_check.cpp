@@ -1,6 +1,7 @@
 // --check: duplicate tape numbers and titles, records that the screens
-// would show oddly, and the tape numbers and run times that --stats cannot
-// count as such; exit code 1 when it finds any.
+// would show oddly, the tape numbers and run times that --stats cannot
+// count as such, and the conflict copies of MOVIES.TPK that a sync tool
+// left beside it, not merged yet; exit code 1 when it finds any.
 #include <algorithm>
 #include <ostream>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "library/collection_stats.h"
 #include "library/movie_duplicates.h"
 #include "platform/code_page_437.h"
+#include "platform/outside_text.h"
 #include "tools/collection_tools.h"
+#include "tools/conflict_merge.h"
 #include "tools/tool_support.h"
 
 namespace marqueon {
@@ -76,6 +79,10 @@ int runCheck(const ToolRequest& request, ToolMachine& machine) {
         findings.push_back(movie() + "a control character in the " + std::string(kFieldLabels[i]));
       }
     }
+  }
+  for (const std::string& name : conflictCopyNames(machine, request.drive)) {
+    findings.push_back("conflict copy not merged: " + printableText(name) +
+                       " (tpk320 --conflicts shows it, tpk320 --merge NAME merges it)");
   }
   for (const std::string& line : findings) machine.out << line << '\n';
   return findings.empty() ? kToolDone : kToolRefused;

@@ -85,6 +85,7 @@ class ToolsTest : public ::testing::Test {
     machine.history = &history;
     machine.now = [this] { return now; };
     machine.utcOffset = utcOffset;
+    machine.driveFolder = [&folders](char letter) { return folders.folderOf(letter); };
     const int code = runTool(line.request, machine);
     historyFailure = recorder.failure();
     return code;
