@@ -9,6 +9,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg)
 # The spreadsheet files of --export xlsx and --import xlsx/ods.
 packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
+# The confinement of the readers' child process to a few system calls.
+packages+=(libseccomp-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
