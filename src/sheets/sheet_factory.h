@@ -55,8 +55,13 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
   std::vector<std::unique_ptr<Sheet>> sheets_;
 };
 
+// What is wrong with a workbook's archive before it is parsed: its end
+// records disagree, it unpacks to too much (zipProblem), or a part fails
+// the checks of sheets/part_checks.h; nullopt when it may be parsed.
+std::optional<std::string> checkedWorkbookProblem(std::string_view bytes);
+
 // A workbook read the way every spreadsheet format is: its archive measured
-// first, then the first sheet through the liborcus filter `Filter` into a
+// and checked first, then the first sheet through the liborcus filter `Filter` into a
 // grid, with the cells that filter loses read again by `reread(bytes, grid)`.
 // `notThis` refuses an archive of another kind ("is a zip archive but no XLSX
 // workbook"), `unreadable` one the filter fails on ("cannot be read as an
@@ -65,7 +70,7 @@ template <class Filter, class Reread>
 ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
                          std::string_view unreadable, Reread reread) {
   ImportTable refused;
-  if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
+  if (std::optional<std::string> problem = checkedWorkbookProblem(bytes)) {
     refused.problems.push_back(std::move(*problem));
     return refused;
   }
