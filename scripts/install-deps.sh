@@ -15,7 +15,8 @@ packages+=(libseccomp-dev)
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
 # and poppler-utils to read its printout back as text.
-test_packages=(lintian devscripts mandoc zsh chromium poppler-utils)
+# GNU time measures the peak memory of an import of a hostile file.
+test_packages=(lintian devscripts mandoc zsh chromium poppler-utils time)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

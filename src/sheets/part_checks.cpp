@@ -215,8 +215,17 @@ class PartChecker {
       const long long lastRow = row_ + rowRepeat_ - 1;
       const long long lastColumn = column_ + cellRepeat_ - 1;
       if (spanRows_ > 1 || spanColumns_ > 1) {
-        if (beyond(lastRow + spanRows_ - 1, lastColumn + spanColumns_ - 1)) {
+        const long long spanRow = lastRow + spanRows_ - 1;
+        const long long spanColumn = lastColumn + spanColumns_ - 1;
+        if (beyond(spanRow, spanColumn)) {
           throw PartRefused{"holds merged cells " + beyondTheImport()};
+        }
+        // The reader names each merged range; repeated, they are one.
+        if (rowRepeat_ > 1 || cellRepeat_ > 1) {
+          throw PartRefused{rangeName(static_cast<int>(row_), static_cast<int>(column_),
+                                      static_cast<int>(spanRow), static_cast<int>(spanColumn)) +
+                            ": merged cells, in a repeated row or cell; unmerge them so that "
+                            "each value has a cell of its own"};
         }
       } else if (filled_ && beyond(lastRow, lastColumn)) {
         throw PartRefused{"holds values " + beyondTheImport()};
@@ -289,6 +298,11 @@ std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
   std::vector<unsigned char> content;
   if (!archive.read_file_entry(name, content)) return 0;
   const std::string_view xml(reinterpret_cast<const char*>(content.data()), content.size());
+  // An OpenDocument file saved with a password keeps its parts encrypted,
+  // as the manifest says.
+  if (name == "META-INF/manifest.xml" && xml.find("encryption-data") != std::string_view::npos) {
+    throw PartRefused{kProtectedByPassword};
+  }
   if (std::optional<std::string> problem = referencesProblem(xml)) {
     throw PartRefused{"is a malformed file: " + std::string(name) + " " + *problem};
   }
@@ -296,6 +310,15 @@ std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
   orcus::sax_parser<PartChecker> parser(xml.data(), xml.size(), checker);
   parser.parse();
   return checker.stringsCounted();
+}
+
+// What an office suite saves for a workbook with a password: no zip
+// archive but a compound file holding the stream EncryptedPackage.
+bool encryptedPackage(std::string_view bytes) {
+  constexpr std::string_view kCompoundFile = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  std::string stream;
+  for (const char c : std::string_view("EncryptedPackage")) stream += std::string{c, '\0'};
+  return bytes.starts_with(kCompoundFile) && bytes.find(stream) != std::string_view::npos;
 }
 
 }  // namespace
@@ -355,6 +378,7 @@ std::optional<std::string> referenceProblem(std::string_view text, std::size_t& 
 }
 
 std::optional<std::string> checkedWorkbookProblem(std::string_view bytes) {
+  if (encryptedPackage(bytes)) return kProtectedByPassword;
   if (std::optional<std::string> problem = endRecordsProblem(bytes)) return problem;
   if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) return problem;
   return partsProblem(bytes);

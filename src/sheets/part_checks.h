@@ -14,6 +14,11 @@
 
 namespace marqueon {
 
+// The refusal of a workbook saved with a password (encrypted by the office
+// suite, or its zip entries by the zip format's own).
+inline constexpr const char* kProtectedByPassword =
+    "is protected by a password: save it without one";
+
 // Why the zip archive's two end records (the classic one and, where there is
 // one, the zip64 one) do not describe the same directory; nullopt when they
 // do or when there is only the classic one. minizip reads the zip64 record,

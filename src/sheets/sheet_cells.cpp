@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/outside_text.h"
+#include "sheets/part_checks.h"
 
 namespace marqueon {
 
@@ -333,6 +334,10 @@ std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpack
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
       problem = "is a damaged zip archive";
+      break;
+    }
+    if (info.flag & 1) {  // encrypted
+      problem = kProtectedByPassword;
       break;
     }
     if (info.uncompressed_size > unpackedLimit - unpacked) {

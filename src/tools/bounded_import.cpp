@@ -1,5 +1,7 @@
 #include "tools/bounded_import.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -90,6 +92,45 @@ std::string problemOf(const BoundedOutcome& outcome, const BoundedLimits& limits
   return problem + "stopped: " + outcome.reason;
 }
 
+// The JSON of a collection is a list of objects; a file that nests far
+// deeper is refused before its reader names every level.
+constexpr int kDeepestJson = 64;
+
+// Whether the JSON text nests deeper than kDeepestJson, read by the JSON
+// library's parser up to that depth (a text that is no JSON is its reader's
+// to refuse).
+bool jsonTooDeep(std::string_view bytes) {
+  struct Depth : nlohmann::json_sax<nlohmann::json> {
+    int depth = 0;
+    bool tooDeep = false;
+    bool deeper() {
+      tooDeep = ++depth > kDeepestJson;
+      return !tooDeep;
+    }
+    bool shallower() {
+      --depth;
+      return true;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return deeper(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return shallower(); }
+    bool start_array(std::size_t) override { return deeper(); }
+    bool end_array() override { return shallower(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+      return false;
+    }
+  } depth;
+  nlohmann::json::sax_parse(bytes, &depth);
+  return depth.tooDeep;
+}
+
 }  // namespace
 
 std::string bytesOfTable(const ImportTable& table) {
@@ -132,7 +173,16 @@ ImportTable readBounded(const std::function<ImportTable()>& read) {
 }
 
 ImportTable readJsonBounded(std::string_view bytes, const ImportOptions& options) {
-  return readBounded([&] { return readJsonImport(bytes, options); });
+  return readBounded([&] {
+    if (jsonTooDeep(bytes)) {
+      ImportTable table;
+      table.problems.push_back("nests its lists and objects more than " +
+                               std::to_string(kDeepestJson) +
+                               " deep, where the JSON of a collection nests 2");
+      return table;
+    }
+    return readJsonImport(bytes, options);
+  });
 }
 
 }  // namespace marqueon
