@@ -89,7 +89,9 @@ class PartChecker {
   void start_declaration(std::string_view) {}
   void end_declaration(std::string_view) {}
   void attribute(const orcus::sax::parser_attribute& attribute) {
-    attributes_.emplace_back(std::string(attribute.name), std::string(attribute.value));
+    std::string name(attribute.name);
+    if (!attribute.ns.empty()) name = std::string(attribute.ns) + ":" + name;
+    attributes_.emplace_back(std::move(name), std::string(attribute.value));
   }
   void characters(std::string_view text, bool) {
     if (inIndex_) index_ += text;
@@ -101,6 +103,7 @@ class PartChecker {
     }
     const std::vector<std::pair<std::string, std::string>> attributes =
         std::exchange(attributes_, {});
+    if (element.ns == "style") checkStyle(element.name, attributes);
     switch (kind_) {
       case Kind::sharedStrings:
         if (element.name == "si") ++strings_;
@@ -118,6 +121,7 @@ class PartChecker {
 
   void end_element(const orcus::sax::parser_element& element) {
     --depth_;
+    if (element.ns == "style" && element.name == "style") family_.reset();
     if (kind_ == Kind::worksheet && element.name == "v" && inIndex_) {
       inIndex_ = false;
       checkIndex();
@@ -129,9 +133,12 @@ class PartChecker {
  private:
   using Attributes = std::vector<std::pair<std::string, std::string>>;
 
+  // The attribute of the name, with its prefix ("style:family") or by its
+  // name alone, whatever its prefix ("ref").
   static std::string valueOf(const Attributes& attributes, std::string_view name) {
     for (const auto& [key, value] : attributes) {
-      if (key == name) return value;
+      const std::string_view local = std::string_view(key).substr(key.find(':') + 1);
+      if (key == name || (name.find(':') == std::string_view::npos && local == name)) return value;
     }
     return {};
   }
@@ -147,6 +154,27 @@ class PartChecker {
 
   [[noreturn]] void refuse(const std::string& what) const {
     throw PartRefused{"is a malformed file: " + part_ + " " + what};
+  }
+
+  // An ODS style (styles.xml, content.xml): liborcus's filter takes for
+  // granted that it has a family and that its properties are its family's.
+  void checkStyle(std::string_view name, const Attributes& attributes) {
+    if (name == "style") {
+      family_ = valueOf(attributes, "style:family");
+      if (family_->empty()) refuse("holds a style without a family");
+      return;
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kPropertiesOf[] = {
+        {"table-column-properties", "table-column"},
+        {"table-row-properties", "table-row"},
+        {"table-properties", "table"},
+        {"table-cell-properties", "table-cell"}};
+    for (const auto& [properties, family] : kPropertiesOf) {
+      if (name == properties && family_ && *family_ != family) {
+        refuse("holds a style of the family " + quotedText(*family_) + " with the " +
+               std::string(properties) + " of another");
+      }
+    }
   }
 
   // An XLSX sheet: the ranges of its array and shared formulas and of its
@@ -240,6 +268,7 @@ class PartChecker {
   std::size_t sharedStrings_;
   Attributes attributes_;
   int depth_ = 0;
+  std::optional<std::string> family_;  // inside a style:style
   std::size_t strings_ = 0;
   bool sharedCell_ = false;
   bool inIndex_ = false;
@@ -297,7 +326,9 @@ std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
                       std::size_t sharedStrings) {
   std::vector<unsigned char> content;
   if (!archive.read_file_entry(name, content)) return 0;
-  const std::string_view xml(reinterpret_cast<const char*>(content.data()), content.size());
+  // As a string, whose terminating NUL stops liborcus's parser, which reads
+  // a byte past the end of a part cut short in an attribute.
+  const std::string xml(content.begin(), content.end());
   // An OpenDocument file saved with a password keeps its parts encrypted,
   // as the manifest says.
   if (name == "META-INF/manifest.xml" && xml.find("encryption-data") != std::string_view::npos) {
@@ -308,7 +339,16 @@ std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
   }
   PartChecker checker(kindOf(name), std::string(name), sharedStrings);
   orcus::sax_parser<PartChecker> parser(xml.data(), xml.size(), checker);
-  parser.parse();
+  try {
+    parser.parse();
+  } catch (const orcus::parse_error& error) {
+    // Cut short inside a tag: liborcus's readers would read past the part.
+    if (error.offset() + 1 >= static_cast<std::ptrdiff_t>(xml.size())) {
+      throw PartRefused{"is a malformed file: " + std::string(name) +
+                        " ends in the middle of its XML"};
+    }
+    throw;
+  }
   return checker.stringsCounted();
 }
 
