@@ -116,8 +116,8 @@ void confineSystemCalls(int pipeFd) {
   // A library may parse in threads of its own, but start no process: clone
   // only with CLONE_THREAD, and clone3, whose flags a filter cannot see, as
   // a call the system lacks (the C library then takes clone).
-  seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                   SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+  const scmp_arg_cmp threadOnly{0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD};
+  seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1, &threadOnly);
   seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
 #ifdef MARQUEON_SANITIZED_ADDRESSES
   // The sanitizers find out whether memory can be read by writing it into a
@@ -127,8 +127,8 @@ void confineSystemCalls(int pipeFd) {
   (void)pipeFd;
 #else
   for (const int fd : {pipeFd, STDERR_FILENO}) {
-    seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
-                     SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd)));
+    const scmp_arg_cmp toFd{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd), 0};
+    seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, &toFd);
   }
 #endif
   seccomp_load(filter);
