@@ -189,7 +189,11 @@ class PartChecker {
       const std::string ref = valueOf(attributes, "ref");
       if (ref.empty()) return;
       const auto range = rangeOf(ref);
-      if (!range) refuse("names the range " + quotedText(ref) + ", which is none");
+      // liborcus's reader takes a range's first cell to come before its last.
+      if (!range || range->first.first > range->second.first ||
+          range->first.second > range->second.second) {
+        refuse("names the range " + quotedText(ref) + ", which is none");
+      }
       if (beyond(range->second.first, range->second.second)) {
         throw PartRefused{std::string("holds ") +
                           (name == "f" ? "a formula over " : "merged cells over ") +
@@ -321,14 +325,22 @@ PartChecker::Kind kindOf(std::string_view name) {
   return Kind::other;
 }
 
+// What follows a part when it is checked: more than liborcus's parser reads
+// past its end, of characters that end a value, a name or a tag and begin
+// none that the parser could read on (a NUL it would skip as a control).
+constexpr std::size_t kPadding = 24;
+constexpr std::string_view kStops = "\"'<";
+
 // Checks one part; the strings it holds when it is the shared strings.
 std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
                       std::size_t sharedStrings) {
   std::vector<unsigned char> content;
   if (!archive.read_file_entry(name, content)) return 0;
-  // As a string, whose terminating NUL stops liborcus's parser, which reads
-  // a byte past the end of a part cut short in an attribute.
-  const std::string xml(content.begin(), content.end());
+  // liborcus's parser reads a few bytes past the end of a part cut short
+  // inside a tag: the part is parsed with stops after it.
+  const std::size_t size = content.size();
+  for (std::size_t k = 0; k < kPadding; ++k) content.push_back(kStops[k % kStops.size()]);
+  const std::string_view xml(reinterpret_cast<const char*>(content.data()), size);
   // An OpenDocument file saved with a password keeps its parts encrypted,
   // as the manifest says.
   if (name == "META-INF/manifest.xml" && xml.find("encryption-data") != std::string_view::npos) {
@@ -338,12 +350,14 @@ std::size_t checkPart(const orcus::zip_archive& archive, std::string_view name,
     throw PartRefused{"is a malformed file: " + std::string(name) + " " + *problem};
   }
   PartChecker checker(kindOf(name), std::string(name), sharedStrings);
-  orcus::sax_parser<PartChecker> parser(xml.data(), xml.size(), checker);
+  // The stops parsed too: the parser stops there, inside the bytes it was
+  // given, where it would read past a part cut short.
+  orcus::sax_parser<PartChecker> parser(xml.data(), content.size(), checker);
   try {
     parser.parse();
   } catch (const orcus::parse_error& error) {
     // Cut short inside a tag: liborcus's readers would read past the part.
-    if (error.offset() + 1 >= static_cast<std::ptrdiff_t>(xml.size())) {
+    if (error.offset() >= static_cast<std::ptrdiff_t>(size)) {
       throw PartRefused{"is a malformed file: " + std::string(name) +
                         " ends in the middle of its XML"};
     }

@@ -52,7 +52,7 @@ const SheetModule& sheetModule() {
     if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
     throw Refusal{"the spreadsheet module " + name + " cannot be loaded (" + reason + ")"};
   }
-  const SheetModule* module = reinterpret_cast<SheetModuleEntry>(entry.address)();
+  const SheetModule* module = reinterpret_cast<SheetModuleEntry>(const_cast<void*>(entry.address))();
   if (module == nullptr || module->version != kSheetModuleVersion) {
     throw Refusal{"the spreadsheet module " + name +
                   " belongs to another build of tpk320 (reinstall it)"};
