@@ -176,13 +176,16 @@ std::vector<std::pair<std::string, std::string>> xlsxParts(
 }
 
 // The parts of an ODS file of one table.
-std::string contentXml(const std::string& rows) {
+std::string contentXml(const std::string& rows, const std::string& styles = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-         "<office:body><office:spreadsheet><table:table table:name=\"Movies\">" +
-         rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">" +
+         (styles.empty() ? ""
+                         : "<office:automatic-styles>" + styles + "</office:automatic-styles>") +
+         "<office:body><office:spreadsheet><table:table table:name=\"Movies\">" + rows +
+         "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
 std::string textCell(const std::string& text, const std::string& attributes = "") {
@@ -406,6 +409,13 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
        xlsx(xlsxParts(sheetXml(manyNumberCells(600, 64)), stringsXml(kStrings),
                       manyFormatsStyles(20000))),
        "holds no header row; nothing added"},
+      {"reversed_range.xlsx", "xlsx",
+       xlsx(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"B4:B3\">1</f>"
+                               "<v>1</v></c></row>"))),
+       "is a malformed file: xl/worksheets/sheet1.xml names the range \"B4:B3\", which is none"},
+      {"cut_short.xlsx", "xlsx",
+       xlsx(xlsxParts(xlsxSheet.substr(0, xlsxSheet.find("t=\"s\"") + 3))),
+       "is a malformed file: xl/worksheets/sheet1.xml ends in the middle of its XML"},
       {"password.xlsx", "xlsx", passwordZip, "is protected by a password: save it without one"},
       {"encrypted.xlsx", "xlsx",
        [](const fs::path& file) {
@@ -443,6 +453,24 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
        "names no character"},
       {"entity.ods", "ods", odsText("&nbsp;"),
        "is a malformed file: content.xml holds the entity \"&nbsp;\", which XML does not define"},
+      {"style_without_family.ods", "ods",
+       [](const fs::path& file) {
+         return zipOf(
+             file, odsParts(contentXml(kOdsRows,
+                                       "<style:style style:name=\"ro1\"><style:table-row-"
+                                       "properties style:row-height=\"0.2in\"/></style:style>")));
+       },
+       "is a malformed file: content.xml holds a style without a family"},
+      {"style_of_another_family.ods", "ods",
+       [](const fs::path& file) {
+         return zipOf(
+             file, odsParts(contentXml(kOdsRows,
+                                       "<style:style style:name=\"ro1\" style:family=\"table-row\">"
+                                       "<style:table-column-properties "
+                                       "style:column-width=\"1in\"/></style:style>")));
+       },
+       "is a malformed file: content.xml holds a style of the family \"table-row\" with the "
+       "table-column-properties of another"},
       {"no_content.ods", "ods", [](const fs::path& file) { return zipOf(file, odsParts("")); },
        "cannot be read as an OpenDocument spreadsheet (no content.xml)"},
       {"encrypted.ods", "ods",
