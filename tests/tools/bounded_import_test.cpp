@@ -303,7 +303,8 @@ std::string manyNumberCells(int rows, int columns) {
 struct Hostile {
   std::string name;    // the file's name in the test's folder
   std::string format;  // --import FORMAT
-  std::function<std::string(const fs::path&)> bytes;
+  using Make = std::function<std::string(const fs::path&)>;
+  Make bytes;
   std::string refusal;  // after the file's name
 };
 
@@ -337,55 +338,63 @@ TEST_F(BoundedImportTest, TheWellFormedFilesOfTheTableImport) {
   }
 }
 
-TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
+// A file made of the parts given.
+Hostile::Make zipped(std::vector<std::pair<std::string, std::string>> parts) {
+  return [parts](const fs::path& file) { return zipOf(file, parts); };
+}
+
+// A workbook whose first cell names the shared string `index`.
+Hostile::Make sharedIndex(const std::string& index) {
+  return zipped(
+      xlsxParts(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + index + "</v></c></row>")));
+}
+
+// An ODS file whose one cell holds the text's XML.
+Hostile::Make odsText(const std::string& text) {
+  return [text](const fs::path& file) {
+    return zipOf(file,
+                 odsParts(contentXml("<table:table-row>" + textCell(text) + "</table:table-row>")));
+  };
+}
+
+const std::string kBeyond =
+    "beyond row 2000 or column BL, more than a collection of 999 movies fills";
+
+// The workbooks of the attacks on the XLSX reader, each with its refusal.
+std::vector<Hostile> hostileWorkbooks() {
   const std::string xlsxSheet = sheetXml(kHeaderAndJaws);
-  const auto xlsx = [](std::vector<std::pair<std::string, std::string>> parts) {
-    return [parts](const fs::path& file) { return zipOf(file, parts); };
-  };
-  const auto sharedIndex = [&](const std::string& index) {
-    return xlsx(
-        xlsxParts(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + index + "</v></c></row>")));
-  };
-  const auto odsText = [](const std::string& text) {
-    return [text](const fs::path& file) {
-      return zipOf(
-          file, odsParts(contentXml("<table:table-row>" + textCell(text) + "</table:table-row>")));
-    };
-  };
-  const std::string beyond =
-      "beyond row 2000 or column BL, more than a collection of 999 movies fills";
-  const std::vector<Hostile> cases = {
+  return {
       {"zip64.xlsx", "xlsx",
-       [&](const fs::path& file) {
+       [xlsxSheet](const fs::path& file) {
          writeBytes(file, withDisagreeingZip64Record(zipOf(file, xlsxParts(xlsxSheet))));
          return readBytes(file);
        },
        "is a damaged zip archive: its two end records name different directories"},
       {"array.xlsx", "xlsx",
-       xlsx(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"A2:XFD8000\">1</f>"
-                               "<v>1</v></c></row>"))),
-       "holds a formula over A2:XFD8000 " + beyond},
+       zipped(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"A2:XFD8000\">1</f>"
+                                 "<v>1</v></c></row>"))),
+       "holds a formula over A2:XFD8000 " + kBeyond},
       {"merged.xlsx", "xlsx",
-       xlsx(xlsxParts(sheetXml(kHeaderAndJaws,
-                               "<mergeCells count=\"1\"><mergeCell "
-                               "ref=\"A3:XFD1048576\"/></mergeCells>"))),
-       "holds merged cells over A3:XFD1048576 " + beyond},
+       zipped(xlsxParts(sheetXml(kHeaderAndJaws,
+                                 "<mergeCells count=\"1\"><mergeCell "
+                                 "ref=\"A3:XFD1048576\"/></mergeCells>"))),
+       "holds merged cells over A3:XFD1048576 " + kBeyond},
       {"beyond_unicode.xlsx", "xlsx",
-       xlsx(xlsxParts(xlsxSheet, stringsXml({"&#x110000;", "title", "Jaws"}))),
+       zipped(xlsxParts(xlsxSheet, stringsXml({"&#x110000;", "title", "Jaws"}))),
        "is a malformed file: xl/sharedStrings.xml holds the character reference \"&#x110000;\", "
        "which names no character"},
       {"negative_reference.xlsx", "xlsx",
-       xlsx(xlsxParts(
+       zipped(xlsxParts(
            sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&#-1;</t></is></c></row>"))),
        "is a malformed file: xl/worksheets/sheet1.xml holds the character reference \"&#-1;\", "
        "which names no character"},
-      {"surrogate.xlsx", "xlsx", xlsx(xlsxParts(xlsxSheet, stringsXml({"&#xD800;", "title"}))),
+      {"surrogate.xlsx", "xlsx", zipped(xlsxParts(xlsxSheet, stringsXml({"&#xD800;", "title"}))),
        "is a malformed file: xl/sharedStrings.xml holds the character reference \"&#xD800;\", "
        "which names no character"},
-      {"empty_reference.xlsx", "xlsx", xlsx(xlsxParts(xlsxSheet, stringsXml({"&#;", "title"}))),
+      {"empty_reference.xlsx", "xlsx", zipped(xlsxParts(xlsxSheet, stringsXml({"&#;", "title"}))),
        "is a malformed file: xl/sharedStrings.xml holds the character reference \"&#;\", which "
        "names no character"},
-      {"entity.xlsx", "xlsx", xlsx(xlsxParts(xlsxSheet, stringsXml({"&nbsp;", "title"}))),
+      {"entity.xlsx", "xlsx", zipped(xlsxParts(xlsxSheet, stringsXml({"&nbsp;", "title"}))),
        "is a malformed file: xl/sharedStrings.xml holds the entity \"&nbsp;\", which XML does not "
        "define"},
       {"fraction_index.xlsx", "xlsx", sharedIndex("1.5"),
@@ -403,18 +412,18 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
       {"index_past_end.xlsx", "xlsx", sharedIndex("3"),
        "is a malformed file: xl/worksheets/sheet1.xml names the shared string \"3\", which is not "
        "one of its 3"},
-      {"deep.xlsx", "xlsx", xlsx(xlsxParts(sheetXml(repeated("<a>", 200000)))),
+      {"deep.xlsx", "xlsx", zipped(xlsxParts(sheetXml(repeated("<a>", 200000)))),
        "is a malformed file: xl/worksheets/sheet1.xml nests its elements more than 256 deep"},
       {"formats.xlsx", "xlsx",
-       xlsx(xlsxParts(sheetXml(manyNumberCells(600, 64)), stringsXml(kStrings),
-                      manyFormatsStyles(20000))),
+       zipped(xlsxParts(sheetXml(manyNumberCells(600, 64)), stringsXml(kStrings),
+                        manyFormatsStyles(20000))),
        "holds no header row; nothing added"},
       {"reversed_range.xlsx", "xlsx",
-       xlsx(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"B4:B3\">1</f>"
-                               "<v>1</v></c></row>"))),
+       zipped(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"B4:B3\">1</f>"
+                                 "<v>1</v></c></row>"))),
        "is a malformed file: xl/worksheets/sheet1.xml names the range \"B4:B3\", which is none"},
       {"cut_short.xlsx", "xlsx",
-       xlsx(xlsxParts(xlsxSheet.substr(0, xlsxSheet.find("t=\"s\"") + 3))),
+       zipped(xlsxParts(xlsxSheet.substr(0, xlsxSheet.find("t=\"s\"") + 3))),
        "is a malformed file: xl/worksheets/sheet1.xml ends in the middle of its XML"},
       {"password.xlsx", "xlsx", passwordZip, "is protected by a password: save it without one"},
       {"encrypted.xlsx", "xlsx",
@@ -423,6 +432,12 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
          return readBytes(file);
        },
        "is protected by a password: save it without one"},
+  };
+}
+
+// The ODS files and the JSON of the attacks on their readers.
+std::vector<Hostile> hostileSheetsAndJson() {
+  return {
       {"merged_rows.ods", "ods",
        [](const fs::path& file) {
          return zipOf(
@@ -445,7 +460,7 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
                                        textCell("x", " table:number-columns-repeated=\"16384\"") +
                                        "</table:table-row>")));
        },
-       "holds values " + beyond},
+       "holds values " + kBeyond},
       {"deep.ods", "ods", odsText(repeated("<text:span>", 200000)),
        "is a malformed file: content.xml nests its elements more than 256 deep"},
       {"beyond_unicode.ods", "ods", odsText("&#x110000;"),
@@ -487,6 +502,11 @@ TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
        },
        "nests its lists and objects more than 64 deep, where the JSON of a collection nests 2"},
   };
+}
+
+TEST_F(BoundedImportTest, HostileFilesAreRefusedInOneLineWithinTheBudget) {
+  std::vector<Hostile> cases = hostileWorkbooks();
+  for (Hostile& c : hostileSheetsAndJson()) cases.push_back(std::move(c));
   const std::map<fs::path, std::string> before = filesUnder(folder() / "data");
   const std::map<fs::path, std::string> stateBefore = filesUnder(folder() / "state");
   for (const Hostile& c : cases) {
