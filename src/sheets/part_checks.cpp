@@ -300,9 +300,9 @@ std::optional<std::string> referencesProblem(std::string_view xml) {
     if (xml[at] == '<') {
       for (const auto& [open, close] : kLiteral) {
         if (xml.substr(at).starts_with(open)) {
+          // One that never closes is read on as it stands, as the parser may.
           const std::size_t end = xml.find(close, at + open.size());
-          if (end == std::string_view::npos) return std::nullopt;  // the parser's to refuse
-          at = end + close.size() - 1;
+          if (end != std::string_view::npos) at = end + close.size() - 1;
           break;
         }
       }

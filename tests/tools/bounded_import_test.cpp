@@ -466,6 +466,13 @@ std::vector<Hostile> hostileSheetsAndJson() {
       {"beyond_unicode.ods", "ods", odsText("&#x110000;"),
        "is a malformed file: content.xml holds the character reference \"&#x110000;\", which "
        "names no character"},
+      {"unclosed_declaration.ods", "ods",
+       [](const fs::path& file) {
+         return zipOf(file, odsParts("<?xml version=\"1.0\" encoding=\"UTF-8>\n"
+                                     "<office:document-content a=\"&#x11FFFF;\">"));
+       },
+       "is a malformed file: content.xml holds the character reference \"&#x11FFFF;\", which "
+       "names no character"},
       {"entity.ods", "ods", odsText("&nbsp;"),
        "is a malformed file: content.xml holds the entity \"&nbsp;\", which XML does not define"},
       {"style_without_family.ods", "ods",
