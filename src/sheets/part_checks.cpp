@@ -290,12 +290,13 @@ class PartChecker {
   long long blanks_ = 0;
 };
 
-// The references of a part's text and attributes: outside comments, CDATA
-// sections and processing instructions, every "&" starts a reference to a
-// character or to one of the entities XML defines.
+// The references of a part's text and attributes: outside comments and
+// CDATA sections, every "&" starts a reference to a character or to one of
+// the entities XML defines.
 std::optional<std::string> referencesProblem(std::string_view xml) {
-  constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {
-      {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+  // (A declaration's values are read with their references, as a tag's.)
+  constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {{"<!--", "-->"},
+                                                                        {"<![CDATA[", "]]>"}};
   for (std::size_t at = 0; at < xml.size(); ++at) {
     if (xml[at] == '<') {
       for (const auto& [open, close] : kLiteral) {
@@ -390,7 +391,8 @@ std::optional<std::string> endRecordsProblem(std::string_view bytes) {
       bytes, "PK\x06\x07", bytes.size(), kClassicSize + kLongestComment + kLocatorSize);
   if (!locator || *locator + kLocatorSize > bytes.size()) return std::nullopt;
   const std::uint64_t record = little(bytes, *locator + 8, 8);
-  if (record > bytes.size() - kZip64Size || bytes.substr(record, 4) != "PK\x06\x06") {
+  if (bytes.size() < kZip64Size || record > bytes.size() - kZip64Size ||
+      bytes.substr(record, 4) != "PK\x06\x06") {
     return std::nullopt;
   }
   const auto agree = [](std::uint64_t narrow, std::uint64_t wide, std::uint64_t saturated) {

@@ -418,6 +418,16 @@ std::vector<Hostile> hostileWorkbooks() {
        zipped(xlsxParts(sheetXml(manyNumberCells(600, 64)), stringsXml(kStrings),
                         manyFormatsStyles(20000))),
        "holds no header row; nothing added"},
+      {"short_zip64.xlsx", "xlsx",
+       [](const fs::path& file) {
+         // Both end records' signatures in fewer bytes than a zip64 record
+         // takes, the locator naming a record past the end.
+         writeBytes(file, std::string("PK\x06\x07", 4) + std::string(4, '\0') + "\x64" +
+                              std::string(11, '\0') + std::string("PK\x05\x06", 4) +
+                              std::string(18, '\0'));
+         return readBytes(file);
+       },
+       "is a damaged zip archive"},
       {"reversed_range.xlsx", "xlsx",
        zipped(xlsxParts(sheetXml("<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"B4:B3\">1</f>"
                                  "<v>1</v></c></row>"))),
