@@ -162,6 +162,14 @@ class PartChecker {
     if (name == "style") {
       family_ = valueOf(attributes, "style:family");
       if (family_->empty()) refuse("holds a style without a family");
+      static constexpr std::string_view kFamilies[] = {
+          "paragraph",    "text",         "section",    "ruby",         "table",
+          "table-column", "table-row",    "table-cell", "table-page",   "chart",
+          "default",      "drawing-page", "graphic",    "presentation", "control"};
+      if (std::find(std::begin(kFamilies), std::end(kFamilies), *family_) == std::end(kFamilies)) {
+        refuse("holds a style of the family " + quotedText(*family_) +
+               ", which OpenDocument does not have");
+      }
       return;
     }
     static constexpr std::pair<std::string_view, std::string_view> kPropertiesOf[] = {
@@ -292,7 +300,8 @@ class PartChecker {
 
 // The references of a part's text and attributes: outside comments and
 // CDATA sections, every "&" starts a reference to a character or to one of
-// the entities XML defines.
+// the entities XML defines. Each comment and CDATA section closes, and a
+// comment holds what XML allows.
 std::optional<std::string> referencesProblem(std::string_view xml) {
   // (A declaration's values are read with their references, as a tag's.)
   constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {{"<!--", "-->"},
@@ -301,9 +310,19 @@ std::optional<std::string> referencesProblem(std::string_view xml) {
     if (xml[at] == '<') {
       for (const auto& [open, close] : kLiteral) {
         if (xml.substr(at).starts_with(open)) {
-          // One that never closes is read on as it stands, as the parser may.
           const std::size_t end = xml.find(close, at + open.size());
-          if (end != std::string_view::npos) at = end + close.size() - 1;
+          if (end == std::string_view::npos) {
+            return "holds a" + std::string(open == "<!--" ? " comment" : " CDATA section") +
+                   " that never closes";
+          }
+          // XML allows no "--" in a comment; liborcus's parser fails on an
+          // empty one.
+          const std::string_view inside = xml.substr(at + open.size(), end - at - open.size());
+          if (open == "<!--" && (inside.empty() || inside.find("--") != std::string_view::npos ||
+                                 inside.ends_with('-'))) {
+            return std::string("holds a comment that XML does not allow");
+          }
+          at = end + close.size() - 1;
           break;
         }
       }

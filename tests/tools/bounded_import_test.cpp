@@ -503,6 +503,17 @@ std::vector<Hostile> hostileSheetsAndJson() {
        },
        "is a malformed file: content.xml holds a style of the family \"table-row\" with the "
        "table-column-properties of another"},
+      {"unknown_style_family.ods", "ods",
+       [](const fs::path& file) {
+         return zipOf(file,
+                      odsParts(contentXml(kOdsRows,
+                                          "<style:style style:name=\"co1\" style:family=\"zable\">"
+                                          "<style:table-column-properties/></style:style>")));
+       },
+       "is a malformed file: content.xml holds a style of the family \"zable\", which "
+       "OpenDocument does not have"},
+      {"empty_comment.ods", "ods", odsText("<!---->"),
+       "is a malformed file: content.xml holds a comment that XML does not allow"},
       {"no_content.ods", "ods", [](const fs::path& file) { return zipOf(file, odsParts("")); },
        "cannot be read as an OpenDocument spreadsheet (no content.xml)"},
       {"encrypted.ods", "ods",
