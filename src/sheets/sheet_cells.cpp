@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/outside_text.h"
+#include "sheets/part_checks.h"
 
 namespace marqueon {
 
@@ -333,10 +334,19 @@ std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpack
       "unpacks to more than " + limit + ", more than the spreadsheet of any collection";
   std::size_t unpacked = 0;
   std::array<char, 1 << 16> buffer;
-  for (int at = problem ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip); !problem && at == UNZ_OK;
-       at = unzGoToNextFile(zip)) {
+  int at = problem ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip);
+  for (; !problem && at == UNZ_OK; at = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      problem = "is a damaged zip archive";
+      break;
+    }
+    if (info.flag & 1) {  // encrypted
+      problem = kProtectedByPassword;
+      break;
+    }
+    // liborcus takes the packed size as it stands and makes room for it.
+    if (info.compressed_size > bytes.size()) {
       problem = "is a damaged zip archive";
       break;
     }
@@ -359,6 +369,8 @@ std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpack
     const int closed = unzCloseCurrentFile(zip);
     if (!problem && (read < 0 || closed != UNZ_OK)) problem = "is a damaged zip archive";
   }
+  // A directory that cannot be walked to its end is damaged.
+  if (!problem && at != UNZ_END_OF_LIST_OF_FILE) problem = "is a damaged zip archive";
   unzClose(zip);
   return problem;
 }
