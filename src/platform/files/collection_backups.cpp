@@ -209,11 +209,18 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
     if (!found.empty() && stampOf(name) <= stampOf(found.back().name)) {
       name = backupName(timeOfBackup(found.back().name) + std::chrono::milliseconds(1), suffix);
     }
+    // What an earlier run killed before its pruning left goes first, so that
+    // the kind never holds more than its newest `kept_` and the new one.
+    const auto prune = [&](std::size_t newest) {
+      while (kind.size() > newest) {
+        ::unlink((folder / kind.front().name).c_str());
+        kind.erase(kind.begin());
+      }
+    };
+    prune(static_cast<std::size_t>(kept_));
     writeNewStateFile(folder, name, content, made);
     kind.push_back({name, made});
-    for (std::size_t i = 0; i + static_cast<std::size_t>(kept_) < kind.size(); ++i) {
-      ::unlink((folder / kind[i].name).c_str());
-    }
+    prune(static_cast<std::size_t>(kept_));
     return name;
   } catch (const std::exception& error) {
     noteFailure(error.what());

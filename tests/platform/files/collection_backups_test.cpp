@@ -59,6 +59,35 @@ TEST_F(BackupsTest, NamedByTheTimeAndTheNewestTwentyKept) {
   EXPECT_FALSE(backups.failure());
 }
 
+// Runs killed after writing their backup and before letting the oldest go
+// leave more than twenty: the next backup first takes the folder back to
+// the newest twenty, so that a kill at that moment again leaves only one more.
+TEST_F(BackupsTest, BackupsLeftByKilledRunsAreLetGoBeforeTheNextIsWritten) {
+  std::filesystem::create_directories(folder());
+  for (int i = 0; i < 23; ++i) {
+    CollectionBackups kept(
+        state().string(), [this] { return now; }, 23);
+    kept.keep('A', "content " + std::to_string(i));
+    now += 1s;
+  }
+  ASSERT_EQ(names().size(), 23u);
+  CollectionBackups failing(state().string(), [this] { return now; });
+  // The new backup cannot be written (a folder stands at its name): the
+  // twenty newest stay, and nothing more.
+  std::filesystem::create_directories(folder() / "MOVIES-20270115T080023.250Z.TPK");
+  failing.keep('A', "content 23");
+  std::vector<std::string> left = names();
+  ASSERT_EQ(left.size(), 20u);
+  EXPECT_EQ(left.front(), "MOVIES-20270115T080003.250Z.TPK");
+  EXPECT_EQ(left.back(), "MOVIES-20270115T080022.250Z.TPK");
+  std::filesystem::remove(folder() / "MOVIES-20270115T080023.250Z.TPK");
+  now += 1s;
+  backups.keep('A', "content 24");
+  left = names();
+  ASSERT_EQ(left.size(), 20u);
+  EXPECT_EQ(left.back(), "MOVIES-20270115T080024.250Z.TPK");
+}
+
 TEST_F(BackupsTest, TheSameContentTwiceIsKeptOnceAndNamesNeverGoBack) {
   backups.keep('A', "one");
   backups.keep('A', "one");  // a save that changed nothing
