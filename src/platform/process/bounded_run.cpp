@@ -20,8 +20,10 @@
 #include <exception>
 #include <fstream>
 #include <new>
+#include <optional>
 
 #include "platform/file_descriptor.h"
+#include "platform/loadable_module.h"
 
 // A sanitized build maps terabytes of shadow memory it never touches, so an
 // address-space limit would stop it before it starts; there the resident size
@@ -72,12 +74,51 @@ void limitResources(const BoundedLimits& limits) {
 #endif
 }
 
+#ifdef MARQUEON_SECCOMP
+// The functions of libseccomp the confinement uses. The library is loaded by
+// the run that starts a bounded child, before the child starts (it can open
+// nothing after), so that the screens and the other tools never map it.
+struct Seccomp {
+  decltype(&seccomp_init) init = nullptr;
+  decltype(&seccomp_rule_add) ruleAdd = nullptr;
+  decltype(&seccomp_rule_add_array) ruleAddArray = nullptr;
+  decltype(&seccomp_load) load = nullptr;
+  decltype(&seccomp_release) release = nullptr;
+};
+
+template <typename Function>
+bool bindSymbol(Function& function, const char* name) {
+  const ModuleEntry entry = loadLibraryEntry("libseccomp.so.2", name);
+  function = reinterpret_cast<Function>(const_cast<void*>(entry.address));
+  return function != nullptr;
+}
+
+// The library's functions, or nothing where it is not installed (the child
+// then runs with its limits alone).
+std::optional<Seccomp> loadSeccomp() {
+  Seccomp seccomp;
+  if (bindSymbol(seccomp.init, "seccomp_init") && bindSymbol(seccomp.ruleAdd, "seccomp_rule_add") &&
+      bindSymbol(seccomp.ruleAddArray, "seccomp_rule_add_array") &&
+      bindSymbol(seccomp.load, "seccomp_load") && bindSymbol(seccomp.release, "seccomp_release")) {
+    return seccomp;
+  }
+  return std::nullopt;
+}
+#else
+struct Seccomp {};
+std::optional<Seccomp> loadSeccomp() {
+  return std::nullopt;
+}
+#endif
+
 // Only what a parser working in memory needs: memory, the pipe and the
 // standard error for a sanitizer's report, its own signals to abort, the
 // clock; anything else fails with EPERM and changes nothing.
-void confineSystemCalls(int pipeFd) {
+void confineSystemCalls(const std::optional<Seccomp>& library, int pipeFd) {
 #ifdef MARQUEON_SECCOMP
-  scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));
+  if (!library) return;
+  const Seccomp& seccomp = *library;
+  scmp_filter_ctx filter = seccomp.init(SCMP_ACT_ERRNO(EPERM));
   if (filter == nullptr) return;
   for (const int call : {SCMP_SYS(read),
                          SCMP_SYS(close),
@@ -111,35 +152,36 @@ void confineSystemCalls(int pipeFd) {
                          SCMP_SYS(set_robust_list),
                          SCMP_SYS(rseq),
                          SCMP_SYS(sched_getaffinity)}) {
-    seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+    seccomp.ruleAdd(filter, SCMP_ACT_ALLOW, call, 0);
   }
   // A library may parse in threads of its own, but start no process: clone
   // only with CLONE_THREAD, and clone3, whose flags a filter cannot see, as
   // a call the system lacks (the C library then takes clone).
   const scmp_arg_cmp threadOnly{0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD};
-  seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1, &threadOnly);
-  seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
+  seccomp.ruleAddArray(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1, &threadOnly);
+  seccomp.ruleAdd(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
 #ifdef MARQUEON_SANITIZED_ADDRESSES
   // The sanitizers find out whether memory can be read by writing it into a
   // pipe of their own; the child holds no other descriptor to write to.
-  seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(pipe2), 0);
-  seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 0);
+  seccomp.ruleAdd(filter, SCMP_ACT_ALLOW, SCMP_SYS(pipe2), 0);
+  seccomp.ruleAdd(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 0);
   (void)pipeFd;
 #else
   for (const int fd : {pipeFd, STDERR_FILENO}) {
     const scmp_arg_cmp toFd{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd), 0};
-    seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, &toFd);
+    seccomp.ruleAddArray(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, &toFd);
   }
 #endif
-  seccomp_load(filter);
-  seccomp_release(filter);
+  seccomp.load(filter);
+  seccomp.release(filter);
 #else
+  (void)library;
   (void)pipeFd;
 #endif
 }
 
 [[noreturn]] void runChild(const BoundedLimits& limits, const std::function<std::string()>& work,
-                           int pipeFd) {
+                           const std::optional<Seccomp>& seccomp, int pipeFd) {
   // A library that prints on standard output prints nowhere.
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nowhere >= 0) ::dup2(nowhere, STDOUT_FILENO);
@@ -148,7 +190,7 @@ void confineSystemCalls(int pipeFd) {
   if (pipeAt > 3) ::close_range(3, pipeAt - 1, 0);
   ::close_range(pipeAt + 1, ~0U, 0);
   limitResources(limits);
-  confineSystemCalls(pipeFd);
+  confineSystemCalls(seccomp, pipeFd);
   std::string message;
   try {
     message = work();
@@ -259,6 +301,7 @@ BoundedOutcome runBounded(const BoundedLimits& limits, const std::function<std::
   }
   FileDescriptor reading(ends[0]);
   FileDescriptor writing(ends[1]);
+  const std::optional<Seccomp> seccomp = loadSeccomp();
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = ::fork();
   if (child < 0) {
@@ -267,7 +310,7 @@ BoundedOutcome runBounded(const BoundedLimits& limits, const std::function<std::
   }
   if (child == 0) {
     ::close(reading.release());
-    runChild(limits, work, writing.get());
+    runChild(limits, work, seccomp, writing.get());
   }
   writing.reset();
   const Watched watched = watchChild(limits, child, reading.get());
