@@ -133,7 +133,8 @@ int runTool(const marqueon::ToolRequest& request) {
   HistoryLog historyLog(settings.stateFolder);
   // The history names the tool by its option ("--import").
   HistoryRecorder history(historyLog, wallClock, std::string(request.tool->option));
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
+  KnownVersions known(settings.stateFolder);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &history, &known);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
     if (lock.state != DriveLock::State::busy) return std::nullopt;
@@ -161,7 +162,8 @@ int runOnTheTerminal(const std::string& tail) {
   CollectionBackups backups = makeBackups(settings);
   HistoryLog historyLog(settings.stateFolder);
   HistoryRecorder history(historyLog, wallClock, "tpk320");
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history);
+  KnownVersions known(settings.stateFolder);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &history, &known);
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   // A run ended by a signal tells them after giving the terminal back.
   const auto noteForTheEnd = [&tellAtEnd](const std::string&) { setClosingNote(tellAtEnd.text()); };

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "commands/main_menu_commands.h"
+#include "library/collection_refresh.h"
 
 namespace marqueon {
 
@@ -36,6 +37,9 @@ void mainMenuLoop(Program& program) {
     if (key == "S" || key == "s") program.session.sound.toggle();
     // Every other key does nothing.
     if (const MenuChoice* choice = choiceOf(program.session.menu, key)) {
+      // The list equals the file here; a file changed elsewhere since is
+      // read again, so that the command works on the latest collection.
+      reloadChangedCollection(program.library, program.dataFiles());
       choice->run(CommandParts{program.session, program.library, program.dataFiles(),
                                program.currentIndex, program.sort, program.platform.printer,
                                program.activeRecovery()});

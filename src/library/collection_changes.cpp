@@ -96,9 +96,9 @@ std::string_view kindName(MovieChange::Kind kind) {
   return "changed";
 }
 
-std::vector<MovieFields> moviesOfFile(std::string_view bytes) {
-  std::vector<MovieFields> movies;
-  if (bytes.empty()) return movies;
+std::vector<MovieRecord> recordsOfFile(std::string_view bytes) {
+  std::vector<MovieRecord> records;
+  if (bytes.empty()) return records;
   OneFile file(bytes);
   MovieLibrary library;
   try {
@@ -106,42 +106,59 @@ std::vector<MovieFields> moviesOfFile(std::string_view bytes) {
   } catch (const RuntimeError& error) {
     // A file with no count line has no movies either.
     if (error.number() != kInputPastEnd) throw;
-    return movies;
+    return records;
   }
-  movies.reserve(static_cast<std::size_t>(library.totalCount()));
+  records.reserve(static_cast<std::size_t>(library.totalCount()));
   for (int position = 1; position <= library.totalCount(); ++position) {
-    movies.push_back(exportedFields(library.at(position)));
+    records.push_back(library.at(position));
   }
+  return records;
+}
+
+std::vector<MovieFields> moviesOfFile(std::string_view bytes) {
+  std::vector<MovieFields> movies;
+  const std::vector<MovieRecord> records = recordsOfFile(bytes);
+  movies.reserve(records.size());
+  for (const MovieRecord& record : records) movies.push_back(exportedFields(record));
   return movies;
 }
 
-std::vector<MovieChange> changesBetween(const std::vector<MovieFields>& before,
-                                        const std::vector<MovieFields>& after) {
+std::vector<std::optional<std::size_t>> pairMovies(const std::vector<MovieFields>& before,
+                                                   const std::vector<MovieFields>& after) {
   Side old(before);
   Side now(after);
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   pairBy(
       old, now, pairs, [](const MovieFields& m) { return m; }, false);
-  pairs.clear();  // equal movies are no change
   pairBy(
       old, now, pairs, [](const MovieFields& m) { return std::pair(m[kTape], m[kTitle]); }, false);
   pairBy(
       old, now, pairs, [](const MovieFields& m) { return m[kTape]; }, true);
   pairBy(
       old, now, pairs, [](const MovieFields& m) { return m[kTitle]; }, true);
-
   std::vector<std::optional<std::size_t>> pairedWith(after.size());
   for (const auto& [i, j] : pairs) pairedWith[j] = i;
+  return pairedWith;
+}
+
+std::vector<MovieChange> changesBetween(const std::vector<MovieFields>& before,
+                                        const std::vector<MovieFields>& after) {
+  const std::vector<std::optional<std::size_t>> pairedWith = pairMovies(before, after);
+  std::vector<bool> kept(before.size());
   std::vector<MovieChange> changes;
   for (std::size_t j = 0; j < after.size(); ++j) {
-    if (pairedWith[j]) {
-      changes.push_back({MovieChange::Kind::changed, before[*pairedWith[j]], after[j]});
-    } else if (!now.paired[j]) {
+    if (!pairedWith[j]) {
       changes.push_back({MovieChange::Kind::added, {}, after[j]});
+      continue;
+    }
+    kept[*pairedWith[j]] = true;
+    // Equal movies are no change.
+    if (before[*pairedWith[j]] != after[j]) {
+      changes.push_back({MovieChange::Kind::changed, before[*pairedWith[j]], after[j]});
     }
   }
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!old.paired[i]) changes.push_back({MovieChange::Kind::removed, before[i], {}});
+    if (!kept[i]) changes.push_back({MovieChange::Kind::removed, before[i], {}});
   }
   return changes;
 }

@@ -5,6 +5,8 @@
 // in every field to one on the other side is never a change.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,13 @@ std::string_view kindName(MovieChange::Kind kind);
 // the load; raises DamagedFile where the load refuses the file. An empty file
 // holds none.
 std::vector<MovieFields> moviesOfFile(std::string_view bytes);
+// The same movies as the records that hold them.
+std::vector<MovieRecord> recordsOfFile(std::string_view bytes);
+
+// For each movie of AFTER, the index of the movie of BEFORE paired with it by
+// the rules above (equal movies first), or nullopt for one that BEFORE lacks.
+std::vector<std::optional<std::size_t>> pairMovies(const std::vector<MovieFields>& before,
+                                                   const std::vector<MovieFields>& after);
 
 // What turns BEFORE into AFTER: the changes and additions in the order of
 // AFTER, then the removals in the order of BEFORE.

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "library/library_files.h"
+
 namespace marqueon {
 
 namespace {
@@ -109,6 +111,13 @@ std::optional<chrono::system_clock::time_point> timeOfHistory(std::string_view t
          chrono::seconds(second) + chrono::milliseconds(millis);
 }
 
+std::string fileHash(std::string_view content) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(stampOf(content).hash));
+  return text;
+}
+
 std::string historyLine(const HistoryEntry& entry) {
   Json changes = Json::array();
   for (const MovieChange& change : entry.changes) {
@@ -123,6 +132,9 @@ std::string historyLine(const HistoryEntry& entry) {
                {"changes", std::move(changes)}};
   if (entry.changedElsewhere) line["changed_elsewhere"] = *entry.changedElsewhere;
   if (!entry.note.empty()) line["note"] = entry.note;
+  if (entry.foundElsewhere) line["found_elsewhere"] = true;
+  if (!entry.replacedHash.empty()) line["replaced"] = entry.replacedHash;
+  if (!entry.writtenHash.empty()) line["written"] = entry.writtenHash;
   // Text that is not UTF-8 (none the fields give) is replaced, never refused.
   return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -147,6 +159,9 @@ std::optional<HistoryEntry> readHistoryLine(std::string_view line) {
   if (object.contains("changed_elsewhere"))
     entry.changedElsewhere = text(object, "changed_elsewhere");
   entry.note = text(object, "note");
+  entry.foundElsewhere = object.value("found_elsewhere", Json()) == true;
+  entry.replacedHash = text(object, "replaced");
+  entry.writtenHash = text(object, "written");
   return entry;
 }
 
@@ -191,12 +206,51 @@ void HistoryRecorder::replaced(const Replacement& replacement) noexcept {
     }
     if (entry.changes.empty() && !entry.changedElsewhere && entry.note.empty()) return;
     entry.time = historyTime(now_());
+    if (replacement.old != nullptr) entry.replacedHash = fileHash(*replacement.old);
+    entry.writtenHash = fileHash(replacement.written);
     store_.append(entry.drive, historyLine(entry));
   } catch (const std::exception& error) {
     noteFailure(error.what());
   } catch (...) {
     noteFailure("unknown failure");
   }
+}
+
+bool HistoryRecorder::foundChanged(const FoundChanged& found) noexcept {
+  try {
+    // A file that cannot be decoded (half copied) is no version to compare with.
+    (void)moviesOfFile(found.after);
+    if (found.before != nullptr) {
+      recordArrival(found.drive, *found.before, found.after, found.time);
+    }
+    return true;
+  } catch (const DamagedFile&) {
+    return false;
+  } catch (const std::exception& error) {
+    // A history that cannot be written is told at the end; the file is one.
+    noteFailure(error.what());
+  } catch (...) {
+    noteFailure("unknown failure");
+  }
+  return true;
+}
+
+void HistoryRecorder::recordArrival(char drive, const std::string& before, std::string_view after,
+                                    std::optional<chrono::system_clock::time_point> time) {
+  HistoryEntry entry;
+  entry.drive = drive;
+  entry.writer = std::string(kElsewhereWriter);
+  entry.foundElsewhere = true;
+  try {
+    entry.changes = changesBetween(moviesOfFile(before), moviesOfFile(after));
+  } catch (const std::exception& damaged) {
+    entry.note = std::string("the version known before could not be compared: ") + damaged.what();
+  }
+  if (entry.changes.empty() && entry.note.empty()) return;
+  entry.time = historyTime(time ? *time : now_());
+  entry.replacedHash = fileHash(before);
+  entry.writtenHash = fileHash(after);
+  store_.append(entry.drive, historyLine(entry));
 }
 
 void HistoryRecorder::noteFailure(const std::string& reason) noexcept {

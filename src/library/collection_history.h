@@ -31,8 +31,22 @@ struct HistoryEntry {
   std::optional<std::string> changedElsewhere;
   // Why the file replaced could not be compared (it was damaged), or "".
   std::string note;
+  // The changes arrived from another machine ("found changed elsewhere",
+  // writer "elsewhere"): the time is when that file was last modified.
+  bool foundElsewhere = false;
+  // The hashes (fileHash) of the file replaced and of the file written (for
+  // an arrival: the version known before and the one found), "" when unknown.
+  std::string replacedHash;
+  std::string writtenHash;
   bool operator==(const HistoryEntry&) const = default;
 };
+
+// The writer of the changes that arrived from another machine.
+inline constexpr std::string_view kElsewhereWriter = "elsewhere";
+
+// A collection file's hash as the history names it: its 64-bit FNV-1a hash
+// in 16 hex digits.
+std::string fileHash(std::string_view content);
 
 // The time as the history writes it: "2026-12-25T16:37:12.345Z" (UTC).
 std::string historyTime(std::chrono::system_clock::time_point time);
@@ -48,7 +62,11 @@ std::optional<HistoryEntry> readHistoryLine(std::string_view line);
 std::vector<HistoryEntry> readHistory(const std::vector<std::string>& lines);
 
 // Records each replacement that changed a movie (or found the file changed
-// elsewhere). A history that cannot be written never stops the save: the
+// elsewhere): a save that found the file changed elsewhere first records
+// what changed there (found changed elsewhere, dated by the file found),
+// then its own changes against the file found. A read that finds the file
+// other than the version this machine knew records what changed there the
+// same way. A history that cannot be written never stops the save: the
 // first failure is remembered for the end of the run.
 class HistoryRecorder final : public ReplacementObserver {
  public:
@@ -57,6 +75,7 @@ class HistoryRecorder final : public ReplacementObserver {
   HistoryRecorder(HistoryStore& store, WallClock now, std::string defaultWriter);
 
   void replaced(const Replacement& replacement) noexcept override;
+  bool foundChanged(const FoundChanged& found) noexcept override;
 
   // "no history of MOVIES.TPK kept: ...", or nullopt.
   const std::optional<std::string>& failure() const { return failure_; }
@@ -76,6 +95,8 @@ class HistoryRecorder final : public ReplacementObserver {
   std::optional<std::string> reason_;
   std::function<void(const std::string&)> noticed_;
   void noteFailure(const std::string& reason) noexcept;
+  void recordArrival(char drive, const std::string& before, std::string_view after,
+                     std::optional<std::chrono::system_clock::time_point> time);
 };
 
 // A movie on loan, and since when the history knows it.

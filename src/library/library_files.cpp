@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/collection_merge.h"
 #include "library/number_text.h"
 #include "library/text_reader.h"
 #include "platform/files/collection_backups.h"
@@ -239,9 +240,14 @@ void writeCollectionFile(MovieLibrary& library, const DataFiles& files, std::str
   }
   std::unique_ptr<WritableFile> file = openForWritingGuarded(files, kCollectionFileName);
   file->setWriter(writer);
+  // A file changed elsewhere since it was read is merged movie by movie; the
+  // merged list becomes the list.
+  std::optional<std::vector<MovieRecord>> merged;
+  file->setMerge(saveMerge(library, files, merged));
   writeGuarded(files, *file, bytes);
   library.compact();
   closeGuarded(files, *file);
+  if (merged) library.takeRecords(std::move(*merged));
 }
 
 void writeCapacityFile(int capacity, const DataFiles& files) {

@@ -7,16 +7,37 @@
 // a file whose name the drive holds twice in different cases NameClash.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime_error.h"
 
 namespace marqueon {
+
+// The file that a new file took the place of, read at the very moment of the
+// replacement (see WritableFile::closeTakingReplaced).
+struct ReplacedFile {
+  bool known = false;                  // false: the file cannot tell
+  std::optional<std::string> content;  // nullopt: there was none
+};
+
+// What a writer that can merge gives when the file it would replace is not
+// the version its content grew from (another machine changed it): the merged
+// content (nullopt: its own content stays), and what the merge has to tell.
+struct MergedContent {
+  std::optional<std::string> content;
+  std::vector<std::string> notices;
+};
+// Called with the version the writer's content grew from and the file found.
+using ContentMerge = std::function<MergedContent(std::string_view base, std::string_view found)>;
 
 // A file being written. Nothing reaches the file's name until close()
 // succeeds: the new content is written beside the old file, flushed to the
@@ -34,6 +55,18 @@ class WritableFile {
   // Who writes the new file (a command of the screens, a tool), for a
   // history of the saves; a file that keeps none ignores it.
   virtual void setWriter(std::string_view writer) { (void)writer; }
+  // How the content is merged with a file changed elsewhere, for a file that
+  // watches for those (see BackedUpDrives); others ignore it.
+  virtual void setMerge(ContentMerge merge) { (void)merge; }
+  // Puts the new file in place as close() does, and gives back the file it
+  // replaced as it was at that very moment (as far as `limit` bytes), so
+  // that a file arriving at the last moment is in hand, never overwritten
+  // unseen. A file that cannot tell only closes.
+  virtual ReplacedFile closeTakingReplaced(std::size_t limit) {
+    (void)limit;
+    close();
+    return {};
+  }
 };
 
 // A data file that is a symbolic link leading out of its drive's folder. It
@@ -98,6 +131,14 @@ class NameClash : public ProgramError {
   std::string second_;
 };
 
+// What tells one version of a file from another without reading it.
+struct FileVersion {
+  std::chrono::system_clock::time_point modified;
+  unsigned long long fileNumber = 0;  // the inode
+  unsigned long long size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 class Drives {
  public:
   virtual ~Drives() = default;
@@ -107,6 +148,20 @@ class Drives {
   virtual std::string readFile(char drive, std::string_view name, std::size_t limit) = 0;
   // Opens NAME on DRIVE for writing (created or emptied when closed).
   virtual std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) = 0;
+  // Which version of NAME on DRIVE is there (its modification time, file
+  // number and size), or nullopt when there is none or it cannot be told.
+  virtual std::optional<FileVersion> fileVersion(char drive, std::string_view name) {
+    (void)drive;
+    (void)name;
+    return std::nullopt;
+  }
+  // Whether NAME on DRIVE may have been replaced since this run last read or
+  // wrote it, for drives that watch it; false where that cannot be told.
+  virtual bool changedSinceSeen(char drive, std::string_view name) {
+    (void)drive;
+    (void)name;
+    return false;
+  }
 };
 
 }  // namespace marqueon

@@ -40,6 +40,10 @@ Json fieldsJson(const MovieFields& fields) {
 // What a save said beside its changes: the file it found changed elsewhere,
 // a file it could not compare.
 std::optional<std::string> eventText(const HistoryEntry& entry) {
+  if (entry.foundElsewhere) {
+    return entry.note.empty() ? "found changed elsewhere"
+                              : "found changed elsewhere  " + entry.note;
+  }
   if (entry.changedElsewhere) {
     if (entry.changedElsewhere->empty())
       return "changed elsewhere  the file found could not be kept";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,19 +110,24 @@ TEST_F(HistoryTest, TheScreensCommandsAreRecordedChangeByChangeAndASortNotAtAll)
   EXPECT_EQ(err.str(), "tpk320: --days needs a whole number of days (0 or more), not \"many\"\n");
 }
 
-TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsKeptAndToldOnce) {
+TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsMergedKeptAndToldOnce) {
   screens.givenCollection(50, kMovies);
   // Another machine's version, copied in by a sync daemon that takes no lock.
   const std::string theirs = collectionFile(
       {kMovies[0], kMovies[1], kMovies[2], recordOf("020", "Ran", "R", "2:40", "Drama", "")});
+  // It arrives while the sort command runs, after the command started.
   hooked.onKey = [&](int taken) {
-    if (taken == 1) writeBytes(screens.drive() / "MOVIES.TPK", theirs);
+    if (taken == 2) {
+      writeBytes(screens.drive() / "MOVIES.TPK", theirs);
+      std::filesystem::last_write_time(screens.drive() / "MOVIES.TPK",
+                                       std::chrono::file_clock::from_sys(kChristmas + 30s));
+    }
   };
   screens.terminal.type("31");  // sorted by tape number, and saved
   EXPECT_EQ(screens.run(), std::nullopt);
 
-  // Both versions are on disk: this run's on the drive, the other kept.
-  EXPECT_EQ(screens.file("MOVIES.TPK"), collectionFile(kMovies));
+  // The save merged the other version's addition; that version is kept too.
+  EXPECT_EQ(screens.file("MOVIES.TPK"), theirs);
   std::vector<std::string> kept;
   for (const std::string& name : fileNames(backupFolder())) {
     if (name.ends_with("-changed-elsewhere.TPK")) kept.push_back(name);
@@ -135,17 +141,15 @@ TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsKeptAndToldOnce) {
                 (backupFolder() / kept[0]).string() + " (see what differs: tpk320 --diff " +
                 kept[0] + " A)"});
 
-  // The history tells it, and the save's own change against the file found.
+  // The history tells the other machine's addition, dated by its file, and
+  // no removal of it by this run.
   ASSERT_EQ(run({"--history"}), kToolDone) << err.str();
-  EXPECT_EQ(out.str(), "2026-12-25 16:37  changed elsewhere  the file found is kept as " + kept[0] +
-                           " (tpk320 --diff " + kept[0] +
-                           " A)\n"
-                           "2026-12-25 16:37  removed  020 Ran  rating: \"R\", run time: "
-                           "\"2:40\", category: \"Drama\"\n");
-  // The command the message names shows what the other version had.
-  ASSERT_EQ(run({"--diff", kept[0]}), kToolDone) << err.str();
   EXPECT_EQ(out.str(),
-            "removed  020 Ran  rating: \"R\", run time: \"2:40\", category: \"Drama\"\n");
+            "2026-12-25 16:36  found changed elsewhere\n"
+            "2026-12-25 16:36  added    020 Ran  rating: \"R\", run time: \"2:40\", category: "
+            "\"Drama\"\n"
+            "2026-12-25 16:37  changed elsewhere  the file found is kept as " +
+                kept[0] + " (tpk320 --diff " + kept[0] + " A)\n");
 }
 
 // A save whose close meets a full disk and is tried again (R on the last

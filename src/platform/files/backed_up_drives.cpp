@@ -30,21 +30,79 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     file_->setWriter(writer);
   }
 
+  void setMerge(ContentMerge merge) override { merge_ = std::move(merge); }
+
   void close() override {
     if (!keptOld_) {
       // Once per save, even when the close is tried again after a failure.
       keptOld_ = true;
       keepOld();
+      expected_ = old_;
     }
-    file_->close();
-    owner_.stampFor(drive_) = stampOf(written_);
-    if (owner_.observer_ != nullptr) {
-      owner_.observer_->replaced(
-          {drive_, writer_, old_ ? &*old_ : nullptr, oldUnreadable_, written_, changedElsewhere_});
+    putInPlace();
+    owner_.contentFor(drive_) = written_;
+    owner_.seenFor(drive_) = {true, owner_.versionNow(drive_)};
+    if (owner_.known_ != nullptr) owner_.known_->remember(drive_, written_);
+    ReplacementObserver* observer = owner_.observer_;
+    if (observer == nullptr) return;
+    if (base_ && old_) {
+      FoundChanged arrival;
+      arrival.drive = drive_;
+      arrival.before = &*base_;
+      arrival.after = *old_;
+      arrival.time = foundTime_;
+      (void)observer->foundChanged(arrival);
     }
+    observer->replaced(
+        {drive_, writer_, old_ ? &*old_ : nullptr, oldUnreadable_, written_, changedElsewhere_});
   }
 
  private:
+  // A file that keeps arriving at every attempt is left the last one kept.
+  static constexpr int kMostRounds = 5;
+
+  // Puts the content in place; a file that took the name after keepOld
+  // looked comes back from the exchange, is kept, and is merged in.
+  void putInPlace() {
+    for (int round = 0;; ++round) {
+      if (pending_) {
+        file_->write(written_);
+        pending_ = false;
+      }
+      const ReplacedFile replaced = file_->closeTakingReplaced(kLongestBackup + 1);
+      // With no look at the old file, nothing tells an arrival from it.
+      if (!replaced.known || !replaced.content || oldUnreadable_ || replaced.content == expected_) {
+        return;
+      }
+      const std::string arrived = *replaced.content;
+      if (arrived.size() > kLongestBackup) return;
+      keepChangedElsewhere(arrived);
+      if (!base_) base_ = old_ ? *old_ : std::string();
+      const std::string grewFrom = old_.value_or(std::string());
+      old_ = arrived;
+      foundTime_ = std::nullopt;
+      if (round == kMostRounds || !mergeWith(grewFrom, arrived)) return;
+      // What is in place now is this run's last content, which the next
+      // exchange must find.
+      expected_ = lastPut_;
+    }
+  }
+
+  // The writer's merge of the file found into its content; true when it gave
+  // one, which is then the content to put in place by a new file.
+  bool mergeWith(const std::string& base, const std::string& found) {
+    if (!merge_) return false;
+    MergedContent merged = merge_(base, found);
+    for (std::string& notice : merged.notices) owner_.tell(std::move(notice));
+    if (!merged.content) return false;
+    lastPut_ = written_;
+    written_ = std::move(*merged.content);
+    file_ = owner_.drives_.openForWriting(drive_, owner_.fileName_);
+    file_->setWriter(writer_);
+    pending_ = true;
+    return true;
+  }
+
   void keepOld() {
     const std::string& name = owner_.fileName_;
     CollectionBackups& backups = owner_.backups_;
@@ -55,12 +113,17 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
         oldUnreadable_ = true;
         return;
       }
-      const std::optional<FileStamp>& known = owner_.stampFor(drive_);
-      if (known && *known != stampOf(old)) {
+      const std::optional<std::string>& known = owner_.contentFor(drive_);
+      if (known && *known != old) {
         keepChangedElsewhere(old);
-      } else {
-        backups.keep(drive_, old);
+        base_ = *known;
+        const std::optional<FileVersion> version = owner_.versionNow(drive_);
+        if (version) foundTime_ = version->modified;
+        old_ = std::move(old);
+        mergeWith(*base_, *old_);
+        return;
       }
+      backups.keep(drive_, old);
       old_ = std::move(old);
     } catch (const RuntimeError& error) {
       if (error.number() != kFileNotFound) {
@@ -86,8 +149,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     } else {
       notice += "that version could not be kept";
     }
-    owner_.notices_.push_back(std::move(notice));
-    if (owner_.noticed_) owner_.noticed_(owner_.notices_.back());
+    owner_.tell(std::move(notice));
   }
 
   std::unique_ptr<WritableFile> file_;
@@ -95,24 +157,79 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   char drive_;
   std::string written_;
   std::string writer_;
+  ContentMerge merge_;
   bool keptOld_ = false;
   bool oldUnreadable_ = false;
+  bool pending_ = false;  // written_ is still to be written to file_
   std::optional<std::string> old_;
+  std::optional<std::string> expected_;  // what the exchange should find at the name
+  std::string lastPut_;
+  std::optional<std::string> base_;
+  std::optional<std::chrono::system_clock::time_point> foundTime_;
   std::optional<std::string> changedElsewhere_;
 };
 
 BackedUpDrives::BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName,
-                               ReplacementObserver* observer)
-    : drives_(drives), backups_(backups), fileName_(std::move(fileName)), observer_(observer) {}
+                               ReplacementObserver* observer, KnownVersions* known)
+    : drives_(drives),
+      backups_(backups),
+      fileName_(std::move(fileName)),
+      observer_(observer),
+      known_(known) {}
 
-std::optional<FileStamp>& BackedUpDrives::stampFor(char drive) {
-  if (drive >= 'A' && drive <= 'E') return stamps_[static_cast<std::size_t>(drive - 'A')];
-  return noStamp_;
+std::optional<std::string>& BackedUpDrives::contentFor(char drive) {
+  if (drive >= 'A' && drive <= 'E') return contents_[static_cast<std::size_t>(drive - 'A')];
+  return noContent_;
+}
+
+void BackedUpDrives::tell(std::string notice) {
+  notices_.push_back(std::move(notice));
+  if (noticed_) noticed_(notices_.back());
+}
+
+std::optional<FileVersion> BackedUpDrives::versionNow(char drive) noexcept {
+  try {
+    return drives_.fileVersion(drive, fileName_);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+BackedUpDrives::Seen& BackedUpDrives::seenFor(char drive) {
+  if (drive >= 'A' && drive <= 'E') return seen_[static_cast<std::size_t>(drive - 'A')];
+  return noSeen_;
+}
+
+bool BackedUpDrives::changedSinceSeen(char drive, std::string_view name) {
+  if (name != fileName_) return false;
+  const Seen& seen = seenFor(drive);
+  return seen.known && (!seen.version || versionNow(drive) != seen.version);
 }
 
 std::string BackedUpDrives::readFile(char drive, std::string_view name, std::size_t limit) {
+  if (name != fileName_) return drives_.readFile(drive, name, limit);
+  const std::optional<FileVersion> before = versionNow(drive);
   std::string content = drives_.readFile(drive, name, limit);
-  if (name == fileName_ && content.size() < limit) stampFor(drive) = stampOf(content);
+  if (content.size() >= limit) return content;
+  // A version that changed while it was read is taken for changed again.
+  const std::optional<FileVersion> after = versionNow(drive);
+  const std::optional<std::string> last =
+      known_ != nullptr ? known_->last(drive) : std::optional<std::string>();
+  bool taken = true;
+  if (observer_ != nullptr && (known_ == nullptr || last != content)) {
+    FoundChanged found;
+    found.drive = drive;
+    found.before = last ? &*last : nullptr;
+    found.after = content;
+    if (after) found.time = after->modified;
+    taken = observer_->foundChanged(found);
+  }
+  // A file that cannot be decoded (half copied) is no version to merge
+  // with: the one known before stays.
+  if (!taken) return content;
+  contentFor(drive) = content;
+  seenFor(drive) = {true, before == after ? after : std::nullopt};
+  if (known_ != nullptr) known_->remember(drive, content);
   return content;
 }
 

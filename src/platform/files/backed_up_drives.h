@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "platform/drives.h"
 #include "platform/files/collection_backups.h"
+#include "platform/files/known_versions.h"
 
 namespace marqueon {
 
@@ -31,11 +33,30 @@ struct Replacement {
   std::optional<std::string> changedElsewhere;
 };
 
+// A read of the watched file that found it other than the version this
+// machine last read or wrote (a copy brought from another machine), or a
+// save that found it other than the version this run read or last wrote.
+struct FoundChanged {
+  char drive = 'A';
+  const std::string* before = nullptr;  // the version this machine knew; nullptr: none
+  std::string_view after;               // the file read
+  std::optional<std::chrono::system_clock::time_point> time;  // its modification time
+};
+
 class ReplacementObserver {
  public:
   virtual ~ReplacementObserver() = default;
   // Called once the new file is in place; never stops the save.
   virtual void replaced(const Replacement& replacement) noexcept = 0;
+  // Called for each whole read of the file, when this machine knew none or
+  // another version before, and before replaced() for a save that found the
+  // file changed elsewhere since this run knew it; never stops either. False when the file read
+  // is none to compare later versions with (it cannot be decoded), so that
+  // the version known before stays the one known.
+  virtual bool foundChanged(const FoundChanged& found) noexcept {
+    (void)found;
+    return true;
+  }
 };
 
 // What the run knows of a file it read or wrote: its size and a hash of its
@@ -50,21 +71,38 @@ FileStamp stampOf(std::string_view content);
 class BackedUpDrives final : public Drives {
  public:
   // fileName: the file whose replacements are watched (MOVIES.TPK);
-  // observer: told of each replacement, or nullptr.
+  // observer: told of each replacement, or nullptr; known: the versions this
+  // machine last read or wrote, across runs, or nullptr.
   BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName,
-                 ReplacementObserver* observer = nullptr);
+                 ReplacementObserver* observer = nullptr, KnownVersions* known = nullptr);
 
   // A file longer than this is not kept (no collection file is near it).
   static constexpr std::size_t kLongestBackup = 64 * 1024 * 1024;
 
-  // For the watched file read whole: remembers its stamp.
+  // For the watched file read whole: remembers its content, and tells the
+  // observer when it is not the version this machine last read or wrote.
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
   // For the watched file: at the first close() the old content is kept in the
   // backups before the new file replaces it (a file that is not there yet has
   // nothing to keep; a backup that fails is noted and the save goes on). When
   // the run read or wrote the file before and the file found is not that one,
-  // it is kept as changed elsewhere and noted in changedElsewhere().
+  // it is kept as changed elsewhere and noted in changedElsewhere(), and the
+  // writer's merge (WritableFile::setMerge) gives the content written
+  // instead. The new file takes the name by closeTakingReplaced: a file that
+  // arrived after that look is kept too and merged in the same way.
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
+  std::optional<FileVersion> fileVersion(char drive, std::string_view name) override {
+    return drives_.fileVersion(drive, name);
+  }
+  // For the watched file: whether the version on the drive is not the one
+  // this run last read whole or wrote (or one arrived while it was read).
+  bool changedSinceSeen(char drive, std::string_view name) override;
+
+  // The content of the watched file on DRIVE as this run last read or wrote
+  // it, or nullptr.
+  const std::string* knownContent(char drive) {
+    return contentFor(drive) ? &*contentFor(drive) : nullptr;
+  }
 
   // One line for each file found changed elsewhere and kept, for the end of
   // the run ("MOVIES.TPK on drive A: was changed elsewhere ...").
@@ -78,14 +116,25 @@ class BackedUpDrives final : public Drives {
  private:
   class WatchedFile;
 
-  std::optional<FileStamp>& stampFor(char drive);
+  std::optional<std::string>& contentFor(char drive);
+  // The version of the watched file on DRIVE as it stands, or nullopt.
+  std::optional<FileVersion> versionNow(char drive) noexcept;
+  struct Seen {
+    bool known = false;  // a version was seen (nullopt: the file was missing)
+    std::optional<FileVersion> version;
+  };
+  Seen& seenFor(char drive);
+  void tell(std::string notice);
 
   Drives& drives_;
   CollectionBackups& backups_;
   std::string fileName_;
   ReplacementObserver* observer_;
-  std::array<std::optional<FileStamp>, 5> stamps_;  // drives A: to E:
-  std::optional<FileStamp> noStamp_;                // any other drive letter
+  KnownVersions* known_;
+  std::array<std::optional<std::string>, 5> contents_;  // drives A: to E:
+  std::optional<std::string> noContent_;                // any other drive letter
+  std::array<Seen, 5> seen_;
+  Seen noSeen_;
   std::vector<std::string> notices_;
   std::function<void(const std::string&)> noticed_;
 };

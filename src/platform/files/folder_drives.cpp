@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/files/leftover_files.h"
+#include "platform/files/state_files.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {
@@ -338,26 +339,45 @@ class FolderFile final : public WritableFile {
 
   void close() override {
     if (closed_) return;
-    if (!synced_) {
-      if (mustRewrite_) {
-        // After a failed flush the written pages cannot be trusted: write
-        // the whole content again before flushing.
-        if (ftruncate(descriptor_.get(), 0) != 0) raiseSystemError(errno, temporary_);
-        writeAt(content_, 0);
-        mustRewrite_ = false;
-      }
-      if (fsync(descriptor_.get()) != 0) {
-        mustRewrite_ = true;
-        raiseSystemError(errno, temporary_);
-      }
-      synced_ = true;
-    }
+    syncContent();
     if (!renamed_) {
       if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
       renamed_ = true;
     }
-    // The rename is made durable by flushing the folder; a folder that may
-    // be written but not read cannot be flushed, and the file is in place.
+    finish();
+  }
+
+  ReplacedFile closeTakingReplaced(std::size_t limit) override {
+    if (closed_) return replaced_;
+    syncContent();
+    if (!renamed_) {
+      replaced_ = swapIn(limit);
+      renamed_ = true;
+    }
+    finish();
+    return replaced_;
+  }
+
+ private:
+  void syncContent() {
+    if (synced_) return;
+    if (mustRewrite_) {
+      // After a failed flush the written pages cannot be trusted: write
+      // the whole content again before flushing.
+      if (ftruncate(descriptor_.get(), 0) != 0) raiseSystemError(errno, temporary_);
+      writeAt(content_, 0);
+      mustRewrite_ = false;
+    }
+    if (fsync(descriptor_.get()) != 0) {
+      mustRewrite_ = true;
+      raiseSystemError(errno, temporary_);
+    }
+    synced_ = true;
+  }
+
+  // The rename is made durable by flushing the folder; a folder that may
+  // be written but not read cannot be flushed, and the file is in place.
+  void finish() {
     {
       const FileDescriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (!folder && errno != EACCES && errno != EPERM) raiseSystemError(errno, folder_);
@@ -367,6 +387,44 @@ class FolderFile final : public WritableFile {
     }
     descriptor_.reset();
     closed_ = true;
+  }
+
+  // Puts the new file at the target's name by exchanging the two names, so
+  // the file replaced is whatever stood there at that moment, now under the
+  // new file's private name, where it is read and removed. With no file there
+  // the new one takes the name only if none arrived meanwhile. A file system
+  // that cannot exchange names gets the file found read just before a plain
+  // rename.
+  ReplacedFile swapIn(std::size_t limit) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+          0) {
+        ReplacedFile found{true, std::string()};
+        if (!readWholeFile(temporary_, *found.content, limit)) {
+          // Left under the private name, unread: nothing is removed unseen.
+          return {};
+        }
+        ::unlink(temporary_.c_str());
+        return found;
+      }
+      if (errno != ENOENT) break;
+      if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
+          0) {
+        return {true, std::nullopt};
+      }
+      if (errno != EEXIST) break;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != ENOENT &&
+        errno != EEXIST) {
+      raiseSystemError(errno, target_);
+    }
+    ReplacedFile found{true, std::string()};
+    if (!readWholeFile(target_, *found.content, limit)) {
+      found.content.reset();
+      if (errno != ENOENT) found.known = false;
+    }
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
+    return found;
   }
 
  private:
@@ -399,6 +457,7 @@ class FolderFile final : public WritableFile {
   bool synced_ = false;
   bool renamed_ = false;
   bool closed_ = false;
+  ReplacedFile replaced_;
 };
 
 }  // namespace
@@ -509,6 +568,19 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
   }
   content.resize(length);
   return content;
+}
+
+std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_view name) {
+  bool mapped = false;
+  const fs::path folder = checkedFolder(drive, name, mapped);
+  const std::optional<fs::path> path = locate(folder, name);
+  struct stat status {};
+  if (!path || stat(path->c_str(), &status) != 0) return std::nullopt;
+  return FileVersion{std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                             std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
+                     static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size)};
 }
 
 std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {

@@ -54,6 +54,7 @@ class FolderDrives final : public Drives {
 
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
+  std::optional<FileVersion> fileVersion(char drive, std::string_view name) override;
 
   // The folder that holds the drive's files.
   std::filesystem::path folderOf(char drive) const;
