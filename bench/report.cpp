@@ -174,14 +174,39 @@ std::string utcNow() {
   return text;
 }
 
+// The load and the save as the user runs them: through the drives main.cpp
+// builds, beside the same durable steps by hand.
+void programFileRows(const Collector& c) {
+  const auto load = c.seconds("BM_LoadThroughProgram");
+  const auto loadFloor = c.seconds("BM_LoadFloor");
+  print({"load 999 records as the program starts (its drives made, MTOT.MAX, MOVIES.TPK)",
+         duration(load),
+         "floor: each file looked up in a listing of its folder, read(2) whole, " +
+             duration(loadFloor),
+         quotient(load, loadFloor), 2.0,
+         "the drives watched for the saves, the version known before read"});
+  const auto save = c.seconds("BM_SaveThroughProgram");
+  const auto saveFloor = c.seconds("BM_SaveFloor");
+  print({"save 999 records, one loan changed, as the program saves (backup, history)",
+         duration(save),
+         "floor: backup written + fsync, new file written + fsync + exchanged, folder fsync, "
+         "history line appended + fsync, by hand, " +
+             duration(saveFloor),
+         quotient(save, saveFloor), 1.5, "the drives as main.cpp builds them"});
+  const auto rotating = c.seconds("BM_SaveRotatingHistory");
+  print({"the same save when the history passes its 4 MiB and its older half moves",
+         duration(rotating), "peer: that save without the move, " + duration(save),
+         quotient(rotating, save), std::nullopt, "the history file just past its limit"});
+}
+
 void fileRows(const Collector& c) {
   const auto load = c.seconds("BM_LoadThroughLibrary");
   const auto read = c.seconds("BM_PlainRead");
-  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+  print({"library only: load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
          "peer: MOVIES.TPK opened, read(2) into a buffer, closed, " + duration(read),
          quotient(load, read), 2.0, ""});
   const auto throughDrive = c.seconds("BM_ReadThroughDrive");
-  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+  print({"library only: load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
          "floor: both files found, read and closed through the drive, not parsed, " +
              duration(throughDrive),
          quotient(load, throughDrive), std::nullopt,
@@ -190,7 +215,8 @@ void fileRows(const Collector& c) {
   const auto write = c.seconds("BM_PlainWrite");
   const auto writeFsync = c.seconds("BM_PlainWriteFsync");
   const auto byHand = c.seconds("BM_PlainWriteFsyncRename");
-  const std::string saveName = "save 999 records (written beside, fsync, rename, fsync of folder)";
+  const std::string saveName =
+      "library only: save 999 records (written beside, fsync, rename, fsync of folder)";
   print({saveName, duration(save), "peer: the same steps by hand, one write(), " + duration(byHand),
          quotient(save, byHand), 1.5, ""});
   print({saveName, duration(save), "floor: one write() + fsync, " + duration(writeFsync),
@@ -454,6 +480,7 @@ int main(int argc, char** argv) {
       "of the sorts, in each of which the list is shuffled afresh and the collection's sort and "
       "its two peers take turns on fresh copies of it\n\n");
   printHeader();
+  programFileRows(collector);
   fileRows(collector);
   sortRows(collector);
   statsRows(collector);
