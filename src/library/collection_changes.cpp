@@ -1,7 +1,9 @@
 #include "library/collection_changes.h"
 
-#include <map>
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "library/library_files.h"
@@ -44,18 +46,35 @@ struct Side {
   explicit Side(const std::vector<MovieFields>& list) : movies(list), paired(list.size()) {}
 };
 
+// A key of a movie (some of its fields) as views of the movie's own text.
+template <std::size_t N>
+using FieldViews = std::array<std::string_view, N>;
+
+struct ViewsHash {
+  template <std::size_t N>
+  std::size_t operator()(const FieldViews<N>& views) const noexcept {
+    std::size_t hash = 0;
+    for (std::string_view view : views) {
+      hash = hash * 1000003u ^ std::hash<std::string_view>{}(view);
+    }
+    return hash;
+  }
+};
+
 // Pairs the unpaired movies whose KEY agrees, the k-th of one side with the
 // k-th of the other; with `uniqueOnly`, only keys that one movie on each side
-// holds.
+// holds. Which pairs are made does not depend on the order the keys are
+// visited in, so the keys are looked up by their hash.
 template <class Key>
 void pairBy(Side& before, Side& after, std::vector<std::pair<std::size_t, std::size_t>>& pairs,
             Key key, bool uniqueOnly) {
   using KeyType = decltype(key(before.movies[0]));
-  std::map<KeyType, std::vector<std::size_t>> waiting;
+  std::unordered_map<KeyType, std::vector<std::size_t>, ViewsHash> waiting;
   for (std::size_t i = 0; i < before.movies.size(); ++i) {
     if (!before.paired[i]) waiting[key(before.movies[i])].push_back(i);
   }
-  std::map<KeyType, std::vector<std::size_t>> arriving;
+  if (waiting.empty()) return;
+  std::unordered_map<KeyType, std::vector<std::size_t>, ViewsHash> arriving;
   for (std::size_t j = 0; j < after.movies.size(); ++j) {
     if (!after.paired[j]) arriving[key(after.movies[j])].push_back(j);
   }
@@ -69,6 +88,19 @@ void pairBy(Side& before, Side& after, std::vector<std::pair<std::size_t, std::s
       after.paired[news[k]] = true;
       pairs.emplace_back(olds[k], news[k]);
     }
+  }
+}
+
+// The movies the two sides share at their start, in place, pair with each
+// other: each is the first of its equals on both sides, which is what
+// pairing equal movies would give them.
+void pairCommonStart(Side& before, Side& after,
+                     std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+  const std::size_t shorter = std::min(before.movies.size(), after.movies.size());
+  for (std::size_t i = 0; i < shorter && before.movies[i] == after.movies[i]; ++i) {
+    before.paired[i] = true;
+    after.paired[i] = true;
+    pairs.emplace_back(i, i);
   }
 }
 
@@ -128,14 +160,25 @@ std::vector<std::optional<std::size_t>> pairMovies(const std::vector<MovieFields
   Side old(before);
   Side now(after);
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  pairCommonStart(old, now, pairs);
   pairBy(
-      old, now, pairs, [](const MovieFields& m) { return m; }, false);
+      old, now, pairs,
+      [](const MovieFields& m) {
+        FieldViews<kFieldCount> views;
+        for (std::size_t i = 0; i < views.size(); ++i) views[i] = m[i];
+        return views;
+      },
+      false);
   pairBy(
-      old, now, pairs, [](const MovieFields& m) { return std::pair(m[kTape], m[kTitle]); }, false);
+      old, now, pairs,
+      [](const MovieFields& m) {
+        return FieldViews<2>{m[kTape], m[kTitle]};
+      },
+      false);
   pairBy(
-      old, now, pairs, [](const MovieFields& m) { return m[kTape]; }, true);
+      old, now, pairs, [](const MovieFields& m) { return FieldViews<1>{m[kTape]}; }, true);
   pairBy(
-      old, now, pairs, [](const MovieFields& m) { return m[kTitle]; }, true);
+      old, now, pairs, [](const MovieFields& m) { return FieldViews<1>{m[kTitle]}; }, true);
   std::vector<std::optional<std::size_t>> pairedWith(after.size());
   for (const auto& [i, j] : pairs) pairedWith[j] = i;
   return pairedWith;

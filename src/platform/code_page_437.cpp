@@ -82,7 +82,15 @@ std::string utf8(char32_t c) {
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char byte : bytes) out += utf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  for (char byte : bytes) {
+    const char32_t c = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    // Plain ASCII, as most of a record is, is copied as it is.
+    if (c == static_cast<std::uint8_t>(byte) && c < 0x80) {
+      out += byte;
+    } else {
+      out += utf8(c);
+    }
+  }
   return out;
 }
 

@@ -75,6 +75,16 @@ TEST(CollectionChanges, PairsByTapeAndTitleThenTapeThenTitle) {
        {alien, jaws},
        {alien, heat},
        {"added    012 Heat  on loan to: \"Kim\"", "removed  013 Jaws"}},
+      // Movies shared at the start pair with each other, and their twins
+      // further on with each other.
+      {"a shared start, then its twin moved up",
+       {alien, jaws, alien},
+       {alien, alien},
+       {"removed  013 Jaws"}},
+      {"a shared start, then a twin more",
+       {alien, heat},
+       {alien, heat, alien, movie("013", "Jaws")},
+       {"added    011 Alien", "added    013 Jaws"}},
       {"from nothing", {}, {alien}, {"added    011 Alien"}},
       {"to nothing", {alien}, {}, {"removed  011 Alien"}},
   };

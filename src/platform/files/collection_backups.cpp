@@ -108,6 +108,7 @@ std::chrono::system_clock::time_point timeOfBackup(std::string_view name) {
 struct Found {
   std::string name;
   std::chrono::system_clock::time_point time;
+  std::uintmax_t size = 0;
 };
 
 // The backups in the folder, oldest first: the entries with a backup's name
@@ -132,7 +133,7 @@ std::vector<Found> backupsIn(const fs::path& folder, int& error) {
     const auto time = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
                       std::chrono::duration_cast<std::chrono::system_clock::duration>(
                           std::chrono::nanoseconds(status.st_mtim.tv_nsec));
-    found.push_back({entry->d_name, time});
+    found.push_back({entry->d_name, time, static_cast<std::uintmax_t>(status.st_size)});
   }
   closedir(directory);
   // By the time in the name; a changed-elsewhere file just before an
@@ -192,10 +193,14 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
       if (isElsewhereName(backup.name) == changedElsewhere) kind.push_back(backup);
     }
     if (!changedElsewhere && !kind.empty()) {
-      std::string newest;
-      if (readWholeFile(folder / kind.back().name, newest, content.size() + 1) &&
-          newest == content) {
-        return kind.back().name;
+      const Found& last = kind.back();
+      if (isNewestKept(drive, last.name, last.time, last.size)) {
+        if (lastKept_->content == content) return last.name;
+      } else {
+        std::string newest;
+        if (readWholeFile(folder / last.name, newest, content.size() + 1) && newest == content) {
+          return last.name;
+        }
       }
     }
     // The name is the time it was made, unless that would not sort after the
@@ -210,7 +215,11 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
       name = backupName(timeOfBackup(found.back().name) + std::chrono::milliseconds(1), suffix);
     }
     writeNewStateFile(folder, name, content, made);
-    kind.push_back({name, made});
+    if (!changedElsewhere) {
+      lastKept_.reset();
+      lastKept_ = Kept{drive, name, made, std::string(content)};
+    }
+    kind.push_back({name, made, content.size()});
     for (std::size_t i = 0; i + static_cast<std::size_t>(kept_) < kind.size(); ++i) {
       ::unlink((folder / kind[i].name).c_str());
     }
@@ -221,6 +230,15 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
     noteFailure("unknown failure");
   }
   return std::nullopt;
+}
+
+// Whether the backup found is the one this run kept last, unchanged since:
+// the same name, and the time and size it was written with.
+bool CollectionBackups::isNewestKept(char drive, const std::string& name,
+                                     std::chrono::system_clock::time_point time,
+                                     std::uintmax_t size) const {
+  return lastKept_ && lastKept_->drive == drive && lastKept_->name == name &&
+         lastKept_->time == time && lastKept_->content.size() == size;
 }
 
 std::vector<BackupEntry> CollectionBackups::list(char drive) const {

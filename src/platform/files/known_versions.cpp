@@ -30,9 +30,10 @@ std::filesystem::path KnownVersions::fileOf(char drive) const {
   return folder_ / (std::string(1, drive) + ".TPK");
 }
 
-std::optional<std::string> KnownVersions::last(char drive) {
+const std::optional<std::string>& KnownVersions::last(char drive) {
+  static const std::optional<std::string> none;
   const int index = indexOf(drive);
-  if (index < 0 || folder_.empty()) return std::nullopt;
+  if (index < 0 || folder_.empty()) return none;
   const auto slot = static_cast<std::size_t>(index);
   if (!looked_[slot]) {
     looked_[slot] = true;
