@@ -57,6 +57,13 @@ std::optional<std::string> eventText(const HistoryEntry& entry) {
 }  // namespace
 
 int runHistory(const ToolRequest& request, ToolMachine& machine) {
+  // A file that changed elsewhere since this machine last read it is
+  // recorded by its read, so that the history shows it too.
+  try {
+    (void)loadCollection(machine.drives, request.drive);
+  } catch (...) {
+    // No collection to read: the history is all there is.
+  }
   const std::vector<HistoryEntry> history = driveHistory(machine, request.drive);
   std::optional<std::string> wanted;
   if (!request.argument.empty()) {

@@ -34,6 +34,7 @@ const std::string kAlien = recordOf("011", "Alien", "R", "1:57", "SF", "");
 const std::string kHeat = recordOf("012", "Heat", "R", "2:50", "Crime", "");
 const std::string kJaws = recordOf("013", "Jaws", "PG", "2:04", "Horror", "");
 const std::string kRan = recordOf("020", "Ran", "R", "2:40", "Drama", "");
+const std::string kBrazil = recordOf("014", "Brazil", "PG", "2:12", "Comedy", "");
 
 std::string lentTo(std::string record, std::string_view borrower) {
   MovieRecord movie(record);
@@ -68,6 +69,16 @@ class SaveMergeTest : public ::testing::Test {
       writeBytes(file, collectionFile(records));
       std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(kElsewhere));
     };
+  }
+
+  // The add command adds one movie, and the run ends at the main menu.
+  void addBrazil() {
+    ScriptedTerminal& keys = screens.terminal;
+    keys.type("1");
+    testing::typeMovie(keys, {"14", "Brazil", "PG", "2:12", "Comedy", ""});
+    keys.press("y");
+    keys.typeLine("");
+    EXPECT_EQ(screens.run(), std::nullopt);
   }
 
   std::vector<std::string> savedRecords() const {
@@ -113,15 +124,8 @@ TEST_F(SaveMergeTest, WhatEachSideChangedAloneIsKeptAndTheListIsTheMergedOne) {
   screens.givenCollection(50, {kAlien, kHeat, kJaws});
   // Elsewhere: Ran added, Alien lent. Here: Brazil added while that arrives.
   arrivesAtKey(2, {lentTo(kAlien, "Kim"), kHeat, kJaws, kRan});
-  ScriptedTerminal& keys = screens.terminal;
-  keys.type("1");
-  testing::typeMovie(keys, {"14", "Brazil", "PG", "2:12", "Comedy", ""});
-  keys.press("y");
-  keys.typeLine("");
-  EXPECT_EQ(screens.run(), std::nullopt);
-
-  const std::string brazil = recordOf("014", "Brazil", "PG", "2:12", "Comedy", "");
-  const std::vector<std::string> merged = {lentTo(kAlien, "Kim"), kHeat, kJaws, kRan, brazil};
+  addBrazil();
+  const std::vector<std::string> merged = {lentTo(kAlien, "Kim"), kHeat, kJaws, kRan, kBrazil};
   EXPECT_EQ(savedRecords(), merged);
   EXPECT_EQ(testing::liveRecordsOf(screens.program().library), merged);
   EXPECT_EQ(keptElsewhere().size(), 1u);
@@ -206,15 +210,8 @@ TEST_F(SaveMergeTest, AMovieDeletedHereAndEditedElsewhereStaysEditedAndTheDeleti
 TEST_F(SaveMergeTest, AMergePastTheCapacityWritesThisRunsListAndKeepsTheOther) {
   screens.givenCollection(3, {kAlien, kHeat});
   arrivesAtKey(2, {kAlien, kHeat, kRan});
-  ScriptedTerminal& keys = screens.terminal;
-  keys.type("1");
-  testing::typeMovie(keys, {"14", "Brazil", "PG", "2:12", "Comedy", ""});
-  keys.press("y");
-  keys.typeLine("");
-  EXPECT_EQ(screens.run(), std::nullopt);
-
-  const std::string brazil = recordOf("014", "Brazil", "PG", "2:12", "Comedy", "");
-  EXPECT_EQ(savedRecords(), (std::vector<std::string>{kAlien, kHeat, brazil}));
+  addBrazil();
+  EXPECT_EQ(savedRecords(), (std::vector<std::string>{kAlien, kHeat, kBrazil}));
   const std::vector<std::string> kept = keptElsewhere();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(readBytes(state.path() / "backups" / "A" / kept[0]),
@@ -223,6 +220,27 @@ TEST_F(SaveMergeTest, AMergePastTheCapacityWritesThisRunsListAndKeepsTheOther) {
   EXPECT_EQ(watched.changedElsewhere()[1],
             "MOVIES.TPK on drive A: merged with the version found it would hold 4 movies, more "
             "than the 3 it can; this run's list is written, that version is kept");
+}
+
+TEST_F(SaveMergeTest, AFileHalfCopiedWhenACommandStartsIsNotTakenAndTheSaveKeepsIt) {
+  screens.givenCollection(50, {kJaws, kAlien});
+  // Lines ended by LF alone: the load refuses it, and the run goes on.
+  const std::string half = " 3 \n" + kJaws + "\n" + kRan + "\n";
+  hooked.onKey = [&](int taken) {
+    if (taken == 1) writeBytes(screens.drive() / "MOVIES.TPK", half);
+  };
+  screens.terminal.type("31");
+  EXPECT_EQ(screens.run(), std::nullopt);
+  EXPECT_EQ(savedRecords(), (std::vector<std::string>{kAlien, kJaws}));
+  const std::vector<std::string> kept = keptElsewhere();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readBytes(state.path() / "backups" / "A" / kept[0]), half);
+  ASSERT_EQ(watched.changedElsewhere().size(), 2u);
+  EXPECT_TRUE(watched.changedElsewhere()[1].starts_with(
+      "MOVIES.TPK on drive A: the version found could not be merged ("))
+      << watched.changedElsewhere()[1];
+  EXPECT_TRUE(watched.changedElsewhere()[1].ends_with(
+      "); this run's list is written, that version is kept"));
 }
 
 }  // namespace

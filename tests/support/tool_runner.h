@@ -19,6 +19,7 @@
 #include "platform/files/collection_backups.h"
 #include "platform/files/folder_drives.h"
 #include "platform/files/history_log.h"
+#include "platform/files/known_versions.h"
 #include "platform/settings.h"
 #include "support/library_records.h"
 #include "support/scenario.h"
@@ -67,7 +68,9 @@ class ToolsTest : public ::testing::Test {
     HistoryLog history(settings.stateFolder);
     HistoryRecorder recorder(
         history, [this] { return now; }, std::string(line.request.tool->option));
-    BackedUpDrives drives(folders, backups, kCollectionFileName, &recorder);
+    KnownVersions known(knownVersions ? settings.stateFolder : std::string());
+    BackedUpDrives drives(folders, backups, kCollectionFileName, &recorder,
+                          knownVersions ? &known : nullptr);
     std::istringstream in(input);
     ToolMachine machine{drives,
                         backups,
@@ -91,6 +94,9 @@ class ToolsTest : public ::testing::Test {
       std::chrono::system_clock::from_time_t(1'800'000'000);  // 2027-01-15 08:00:00 UTC
   CollectionBackups backups{"", [this] { return now += std::chrono::seconds(1); }};
   std::optional<std::string> driveInUse;
+  // Whether the runs remember the version of MOVIES.TPK this machine last
+  // read or wrote in the state folder, as main.cpp does.
+  bool knownVersions = false;
   std::optional<std::string> historyFailure;  // of the last run
   std::string heldDrives;
   std::ostringstream out;

@@ -62,9 +62,11 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   static constexpr int kMostRounds = 5;
 
   // Puts the content in place; a file that took the name after keepOld
-  // looked comes back from the exchange, is kept, and is merged in.
+  // looked comes back from the exchange, is kept, and is merged in. Each
+  // step can be tried again after a failure.
   void putInPlace() {
     for (int round = 0;; ++round) {
+      switchToMerged();
       if (pending_) {
         file_->write(written_);
         pending_ = false;
@@ -81,26 +83,31 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
       const std::string grewFrom = old_.value_or(std::string());
       old_ = arrived;
       foundTime_ = std::nullopt;
-      if (round == kMostRounds || !mergeWith(grewFrom, arrived)) return;
-      // What is in place now is this run's last content, which the next
-      // exchange must find.
-      expected_ = lastPut_;
+      // This run's content is in place now; the next exchange must find it.
+      expected_ = written_;
+      if (round == kMostRounds || !takeMerge(grewFrom, arrived)) return;
     }
   }
 
   // The writer's merge of the file found into its content; true when it gave
-  // one, which is then the content to put in place by a new file.
-  bool mergeWith(const std::string& base, const std::string& found) {
+  // content, which switchToMerged then puts in a new file.
+  bool takeMerge(const std::string& base, const std::string& found) {
     if (!merge_) return false;
     MergedContent merged = merge_(base, found);
     for (std::string& notice : merged.notices) owner_.tell(std::move(notice));
     if (!merged.content) return false;
-    lastPut_ = written_;
-    written_ = std::move(*merged.content);
-    file_ = owner_.drives_.openForWriting(drive_, owner_.fileName_);
-    file_->setWriter(writer_);
-    pending_ = true;
+    next_ = std::move(merged.content);
     return true;
+  }
+
+  void switchToMerged() {
+    if (!next_) return;
+    std::unique_ptr<WritableFile> file = owner_.drives_.openForWriting(drive_, owner_.fileName_);
+    file->setWriter(writer_);
+    file_ = std::move(file);
+    written_ = std::move(*next_);
+    next_.reset();
+    pending_ = true;
   }
 
   void keepOld() {
@@ -120,7 +127,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
         const std::optional<FileVersion> version = owner_.versionNow(drive_);
         if (version) foundTime_ = version->modified;
         old_ = std::move(old);
-        mergeWith(*base_, *old_);
+        takeMerge(*base_, *old_);
         return;
       }
       backups.keep(drive_, old);
@@ -163,7 +170,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   bool pending_ = false;  // written_ is still to be written to file_
   std::optional<std::string> old_;
   std::optional<std::string> expected_;  // what the exchange should find at the name
-  std::string lastPut_;
+  std::optional<std::string> next_;      // merged content still to be put in a new file
   std::optional<std::string> base_;
   std::optional<std::chrono::system_clock::time_point> foundTime_;
   std::optional<std::string> changedElsewhere_;

@@ -2,8 +2,9 @@
 // wrote, kept outside the drive folders as STATE/known/<drive letter>.TPK,
 // so that a run can tell a file that changed elsewhere since (a copy that a
 // sync tool brought from another machine) even across runs. It only serves
-// to compare: a copy that is missing or cannot be written costs no save,
-// and it is written without a flush to the disk.
+// to compare: a copy that is missing or cannot be written costs no save. It
+// is written over in place without a flush to the disk, after a line of its
+// size and hash, so that a copy a crash cut short is taken for none.
 #pragma once
 
 #include <array>

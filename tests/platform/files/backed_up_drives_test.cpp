@@ -161,6 +161,15 @@ TEST_F(WatchedDrivesTest, AReadTellsAVersionOtherThanTheOneThisMachineLastKnew) 
     EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", 100), run.file);
     EXPECT_EQ(observer.lines, run.told) << run.file;
   }
+  // A copy that a crash cut short is no version known.
+  const std::filesystem::path copy = temporary.path() / "state" / "known" / "A.TPK";
+  std::filesystem::resize_file(copy, std::filesystem::file_size(copy) - 1);
+  writeBytes(movies(), "v5");
+  KnownVersions known(state);
+  Observer observer;
+  BackedUpDrives drives(folders, backups, "MOVIES.TPK", &observer, &known);
+  drives.readFile('A', "MOVIES.TPK", 100);
+  EXPECT_EQ(observer.lines, std::vector<std::string>{"found (none) -> v5"});
 }
 
 }  // namespace
