@@ -175,28 +175,36 @@ std::string utcNow() {
 }
 
 // The load and the save as the user runs them: through the drives main.cpp
-// builds, beside the same durable steps by hand.
+// builds, beside the same durable steps by hand, taken in turn; the notes give
+// the same two timed apart, each for a wall-clock time of its own.
 void programFileRows(const Collector& c) {
-  const auto load = c.seconds("BM_LoadThroughProgram");
-  const auto loadFloor = c.seconds("BM_LoadFloor");
+  const auto load = c.counter("BM_LoadInTurn", "program");
+  const auto loadFloor = c.counter("BM_LoadInTurn", "floor");
   print({"load 999 records as the program starts (its drives made, MTOT.MAX, MOVIES.TPK)",
          duration(load),
          "floor: each file looked up in a listing of its folder, read(2) whole, " +
              duration(loadFloor),
          quotient(load, loadFloor), 2.0,
-         "the drives watched for the saves, the version known before read"});
-  const auto save = c.seconds("BM_SaveThroughProgram");
-  const auto saveFloor = c.seconds("BM_SaveFloor");
+         "medians of 2000 rounds in turn; timed apart: " +
+             duration(c.seconds("BM_LoadThroughProgram")) + " and " +
+             duration(c.seconds("BM_LoadFloor"))});
+  const auto save = c.counter("BM_SaveInTurn", "program");
+  const auto saveFloor = c.counter("BM_SaveInTurn", "floor");
   print({"save 999 records, one loan changed, as the program saves (backup, history)",
          duration(save),
          "floor: backup written + fsync, new file written + fsync + exchanged, folder fsync, "
          "history line appended + fsync, by hand, " +
              duration(saveFloor),
-         quotient(save, saveFloor), 1.5, "the drives as main.cpp builds them"});
+         quotient(save, saveFloor), 1.5,
+         "medians of 600 rounds in turn; timed apart: " +
+             duration(c.seconds("BM_SaveThroughProgram")) + " and " +
+             duration(c.seconds("BM_SaveFloor"))});
+  const auto apart = c.seconds("BM_SaveThroughProgram");
   const auto rotating = c.seconds("BM_SaveRotatingHistory");
   print({"the same save when the history passes its 4 MiB and its older half moves",
-         duration(rotating), "peer: that save without the move, " + duration(save),
-         quotient(rotating, save), std::nullopt, "the history file just past its limit"});
+         duration(rotating), "peer: that save without the move, timed apart, " + duration(apart),
+         quotient(rotating, apart), std::nullopt,
+         "the older 2 MiB written to a file of its own and the newer 2 MiB anew, each flushed"});
 }
 
 void fileRows(const Collector& c) {

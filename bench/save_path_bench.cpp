@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_folder.h"
 #include "library/collection_history.h"
 #include "library/library_files.h"
 #include "library/movie_library.h"
+#include "median.h"
 #include "platform/files/backed_up_drives.h"
 #include "platform/files/collection_backups.h"
 #include "platform/files/folder_drives.h"
@@ -198,48 +200,112 @@ void writeAll(int fd, const std::string& bytes, benchmark::State& state) {
 // tenth before it removed); the new file is written beside the old one,
 // flushed, exchanged with it, the old one removed, the folder flushed; a
 // history line of the program's length appended and flushed.
-void BM_SaveFloor(benchmark::State& state) {
-  const fs::path root = folder().data.root() / "floor";
-  fs::create_directories(root / "backups");
-  const std::string target = (root / "PLAIN.TPK").string();
-  const std::string beside = target + ".new";
-  const std::string historyPath = (root / "history").string();
-  std::string versions[2];
-  readWhole(folder().data.collection().string(), versions[0]);
-  versions[1] = versions[0];
-  versions[1].replace(versions[1].size() / 2, 3, "Kim");
-  {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    writeAll(fd, versions[0], state);
+class FloorSave {
+ public:
+  explicit FloorSave(benchmark::State& state) : state_(state) {
+    fs::create_directories(root_ / "backups");
+    readWhole(folder().data.collection().string(), versions_[0]);
+    versions_[1] = versions_[0];
+    versions_[1].replace(versions_[1].size() / 2, 3, "Kim");
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    writeAll(fd, versions_[0], state_);
     ::close(fd);
   }
-  // A history line as long as the program's for one changed loan.
-  const std::string line(1200, 'x');
-  long round = 0;
-  for (auto _ : state) {
-    const std::string& old = versions[round % 2];
-    const std::string& now = versions[(round + 1) % 2];
-    const std::string backup = (root / "backups" / std::to_string(round)).string();
+
+  void save() {
+    const std::string& old = versions_[round_ % 2];
+    const std::string& now = versions_[(round_ + 1) % 2];
+    const std::string backup = (root_ / "backups" / std::to_string(round_)).string();
     int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    writeAll(fd, old, state);
+    writeAll(fd, old, state_);
     ::close(fd);
-    ::unlink((root / "backups" / std::to_string(round - 10)).c_str());
-    fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    writeAll(fd, now, state);
+    ::unlink((root_ / "backups" / std::to_string(round_ - 10)).c_str());
+    fd = ::open(beside_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    writeAll(fd, now, state_);
     ::close(fd);
-    if (::renameat2(AT_FDCWD, beside.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-      state.SkipWithError("exchange failed");
+    if (::renameat2(AT_FDCWD, beside_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
+      state_.SkipWithError("exchange failed");
     }
-    ::unlink(beside.c_str());
-    const int directory = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::unlink(beside_.c_str());
+    const int directory = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::fsync(directory);
     ::close(directory);
-    fd = ::open(historyPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    writeAll(fd, line, state);
+    fd = ::open(history_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    writeAll(fd, line_, state_);
     ::close(fd);
-    ++round;
+    ++round_;
   }
+
+ private:
+  benchmark::State& state_;
+  fs::path root_ = folder().data.root() / "floor";
+  std::string target_ = (root_ / "PLAIN.TPK").string();
+  std::string beside_ = target_ + ".new";
+  std::string history_ = (root_ / "history").string();
+  std::string versions_[2];
+  // A history line as long as the program's for one changed loan.
+  std::string line_ = std::string(1200, 'x');
+  long round_ = 0;
+};
+
+void BM_SaveFloor(benchmark::State& state) {
+  FloorSave floor(state);
+  for (auto _ : state) floor.save();
   countBytes(state);
+}
+
+// The save and its floor taken in turn, round after round, so that both
+// meet the machine (and the disk) in the same state: the medians of each.
+void BM_SaveInTurn(benchmark::State& state) {
+  ProgramDrives run(folder().settings);
+  MovieLibrary library;
+  readCapacityFile(library, run.files());
+  readCollectionFile(library, run.files());
+  FloorSave floor(state);
+  std::vector<double> program, byHand;
+  bool lend = true;
+  for (auto _ : state) {
+    toggleLoan(library, lend);
+    lend = !lend;
+    const auto start = std::chrono::steady_clock::now();
+    writeCollectionFile(library, run.files(), "find/edit/delete");
+    const auto saved = std::chrono::steady_clock::now();
+    floor.save();
+    const auto end = std::chrono::steady_clock::now();
+    program.push_back(std::chrono::duration<double>(saved - start).count());
+    byHand.push_back(std::chrono::duration<double>(end - saved).count());
+  }
+  if (run.history.failure()) state.SkipWithError(run.history.failure()->c_str());
+  state.counters["program"] = median(program);
+  state.counters["floor"] = median(byHand);
+}
+
+// The load and its floor in turn, in the same way.
+void BM_LoadInTurn(benchmark::State& state) {
+  const std::string drive = (folder().data.root() / "A").string();
+  std::vector<double> program, byHand;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      ProgramDrives run(folder().settings);
+      MovieLibrary library;
+      readCapacityFile(library, run.files());
+      readCollectionFile(library, run.files());
+      benchmark::DoNotOptimize(library.totalCount());
+    }
+    const auto loaded = std::chrono::steady_clock::now();
+    std::string capacity, collection, path;
+    if (!findInFolder(drive, kCapacityFileName, path) || !readWhole(path, capacity) ||
+        !findInFolder(drive, kCollectionFileName, path) || !readWhole(path, collection)) {
+      state.SkipWithError("floor read failed");
+    }
+    benchmark::DoNotOptimize(collection.data());
+    const auto end = std::chrono::steady_clock::now();
+    program.push_back(std::chrono::duration<double>(loaded - start).count());
+    byHand.push_back(std::chrono::duration<double>(end - loaded).count());
+  }
+  state.counters["program"] = median(program);
+  state.counters["floor"] = median(byHand);
 }
 
 BENCHMARK(BM_LoadThroughProgram)->Repetitions(5)->MinTime(0.2)->UseRealTime();
@@ -247,6 +313,8 @@ BENCHMARK(BM_LoadFloor)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_SaveThroughProgram)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_SaveFloor)->Repetitions(5)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_SaveRotatingHistory)->Repetitions(5)->MinTime(0.2)->UseRealTime();
+BENCHMARK(BM_LoadInTurn)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_SaveInTurn)->Iterations(600)->UseRealTime();
 
 }  // namespace
 }  // namespace marqueon::bench
