@@ -104,6 +104,51 @@ void pairCommonStart(Side& before, Side& after,
   }
 }
 
+// The movies the two sides share at their end, in place, pair with each
+// other too when that is what pairing equal movies would give them: when
+// each movie between the shared start and end that equals one of the end
+// has as many equals between them on the one side as on the other. Looked
+// at only when few movies lie between (one edit, an addition, a deletion).
+void pairCommonEnd(Side& before, Side& after,
+                   std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+  constexpr std::size_t kMostBetween = 16;
+  const std::vector<MovieFields>& old = before.movies;
+  const std::vector<MovieFields>& now = after.movies;
+  std::size_t start = 0;
+  while (start < old.size() && start < now.size() && before.paired[start] && after.paired[start]) {
+    ++start;
+  }
+  std::size_t shared = 0;
+  while (start + shared < old.size() && start + shared < now.size() &&
+         old[old.size() - 1 - shared] == now[now.size() - 1 - shared]) {
+    ++shared;
+  }
+  if (shared == 0) return;
+  const std::size_t oldEnd = old.size() - shared;
+  const std::size_t nowEnd = now.size() - shared;
+  if ((oldEnd - start) + (nowEnd - start) > kMostBetween) return;
+  auto countBetween = [start](const std::vector<MovieFields>& movies, std::size_t end,
+                              const MovieFields& movie) {
+    return std::count(movies.begin() + static_cast<long>(start),
+                      movies.begin() + static_cast<long>(end), movie);
+  };
+  auto balanced = [&](const MovieFields& movie) {
+    if (countBetween(old, oldEnd, movie) == countBetween(now, nowEnd, movie)) return true;
+    return std::find(old.begin() + static_cast<long>(oldEnd), old.end(), movie) == old.end();
+  };
+  for (std::size_t i = start; i < oldEnd; ++i) {
+    if (!balanced(old[i])) return;
+  }
+  for (std::size_t j = start; j < nowEnd; ++j) {
+    if (!balanced(now[j])) return;
+  }
+  for (std::size_t k = 0; k < shared; ++k) {
+    before.paired[oldEnd + k] = true;
+    after.paired[nowEnd + k] = true;
+    pairs.emplace_back(oldEnd + k, nowEnd + k);
+  }
+}
+
 void appendFields(std::string& line, const MovieFields& fields) {
   std::string separator = "  ";
   for (std::size_t i = kTitle + 1; i < fields.size(); ++i) {
@@ -161,6 +206,7 @@ std::vector<std::optional<std::size_t>> pairMovies(const std::vector<MovieFields
   Side now(after);
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   pairCommonStart(old, now, pairs);
+  pairCommonEnd(old, now, pairs);
   pairBy(
       old, now, pairs,
       [](const MovieFields& m) {
