@@ -1,4 +1,8 @@
 # A thin front end to the CMake presets.
+
+# One line per build step: the builds' own makes do not announce each folder
+# they enter and leave (warnings and errors still show whole).
+MAKEFLAGS += --no-print-directory
 PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

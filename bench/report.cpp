@@ -290,6 +290,21 @@ void statsRows(const Collector& c) {
          pageBytes ? format("a page of %.0f bytes", *pageBytes) : ""});
 }
 
+// --find as a user runs it, against grep on the same file.
+void findRows(const Collector& c) {
+  const auto grep = c.seconds("BM_FindGrep");
+  const auto find = c.seconds("BM_FindTool");
+  print({"--find on 32767 records (the whole tpk320 process)", duration(find),
+         "peer: grep -i -F, the same text, the same MOVIES.TPK, " + duration(grep),
+         quotient(find, grep), 2.0, "1 movie found; output to /dev/null"});
+  const auto loadOnly = c.seconds("BM_FindLoadOnly");
+  const std::optional<double> search =
+      find && loadOnly ? std::optional<double>(*find - *loadOnly) : std::nullopt;
+  print({"--find on 32767 records, the search alone (the run less one that ends after the load)",
+         duration(search), "peer: grep -i -F as above, " + duration(grep), quotient(search, grep),
+         std::nullopt, "the load alone: " + duration(loadOnly)});
+}
+
 // The history's share of a save: both files decoded and compared, the line
 // made, against the save of 999 records itself.
 void historyRows(const Collector& c) {
@@ -492,6 +507,7 @@ int main(int argc, char** argv) {
   fileRows(collector);
   sortRows(collector);
   statsRows(collector);
+  findRows(collector);
   historyRows(collector);
   sheetRows(collector);
   checkRows(collector);

@@ -5,7 +5,8 @@
 # then two or more blanks and its description), so a new tool or format needs
 # no change here. DRIVE completes to the letters A to E, FILE to file names,
 # and NAME (--restore, --diff) to the backups that `tpk320 --backups DRIVE`
-# lists (the first word of each line).
+# lists (the first word of each line); the NAME of --merge to the conflict
+# copies that `tpk320 --conflicts DRIVE` names (the lines that begin a block).
 
 # _tpk320_synopses PROGRAM: one line per tool, "--tool word word ..."; a
 # synopsis that --help goes on with on further lines (four blanks and a "[")
@@ -21,7 +22,13 @@ _tpk320_backups() {
   "$1" --backups "$2" 2>/dev/null | awk 'NF { print $1 }'
 }
 
-# _tpk320_slot PROGRAM DRIVE SLOT: the words that complete one place of a
+# _tpk320_copies PROGRAM DRIVE: the names of the drive's conflict copies, one
+# a line (a name may hold blanks).
+_tpk320_copies() {
+  "$1" --conflicts "$2" 2>/dev/null | awk '/^[^ ]/'
+}
+
+# _tpk320_slot PROGRAM DRIVE SLOT TOOL: the words that complete one place of a
 # synopsis (csv|json, DRIVE, NAME|FILE, ...); a FILE there is completed by
 # the caller, as file names.
 _tpk320_slot() {
@@ -31,7 +38,7 @@ _tpk320_slot() {
   for choice in "${choices[@]}"; do
     case $choice in
       DRIVE) printf '%s\n' A B C D E ;;
-      NAME) _tpk320_backups "$1" "$2" ;;
+      NAME) [[ $4 == --merge ]] || _tpk320_backups "$1" "$2" ;;
       [a-z]*) printf '%s\n' "$choice" ;;
     esac
   done
@@ -119,7 +126,7 @@ _tpk320() {
   local candidates='' files=0 slot
   for ((j = place; j < ${#slots[@]}; ++j)); do
     slot=${slots[j]}
-    candidates+=$'\n'$(_tpk320_slot "$program" "$drive" "$slot")
+    candidates+=$'\n'$(_tpk320_slot "$program" "$drive" "$slot" "$tool")
     [[ "|$slot|" == *"|FILE|"* ]] && files=1
     ((optional[j])) || break # a place that must be given ends the choice
   done
@@ -127,6 +134,13 @@ _tpk320() {
     for word in "${flags[@]}"; do candidates+=$'\n'$word; done
   fi
   mapfile -t COMPREPLY < <(compgen -W "$candidates" -- "$cur")
+  # The conflict copies, whole names even with blanks in them.
+  if [[ $tool == --merge && "|${slots[place]:-}|" == *"|NAME|"* ]]; then
+    local copy plain=${cur//\\/}
+    while IFS= read -r copy; do
+      [[ $copy == "$plain"* ]] && COMPREPLY+=("$copy")
+    done < <(_tpk320_copies "$program" "$drive")
+  fi
   if ((files)) && [[ $cur != -* ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")

@@ -103,6 +103,6 @@ if(MARQUEON_DPKG_SHLIBDEPS AND MARQUEON_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libasound2 | libasound2t64, liborcus-0.17-0, liborcus-spreadsheet-model-0.17-0, libxlsxwriter4, libminizip1")
+      "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libasound2 | libasound2t64, liborcus-0.17-0, liborcus-spreadsheet-model-0.17-0, libxlsxwriter4, libminizip1, libseccomp2")
 endif()
 include(CPack)

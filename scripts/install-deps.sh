@@ -11,6 +11,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev nlohmann-json3
 packages+=(liborcus-dev libxlsxwriter-dev libminizip-dev)
 # The hash of the data file, XXH3, compiled in from its header.
 packages+=(libxxhash-dev)
+# The confinement of the readers' child process to a few system calls.
+packages+=(libseccomp-dev)
 # Only the tests use these (`install-deps.sh --tests`, by make test): Debian's
 # package checker, hardening-check, the manual's lint, and zsh for its
 # completion; chromium to open, click and print the catalogue page headless,
@@ -18,10 +20,13 @@ packages+=(libxxhash-dev)
 # master list's PDF); cups, its clients and the PDF printer for the master
 # list printed through a private cupsd; the programs whose workbooks the
 # import tests make and read back: LibreOffice's spreadsheet, Gnumeric (its
-# ssconvert), and Python's openpyxl and pandas.
+# ssconvert), and Python's openpyxl and pandas; syncthing and unison to keep
+# one collection on two machines in the runs under real sync tools; GNU time
+# measures the peak memory of an import of a hostile file.
 test_packages=(lintian devscripts mandoc zsh chromium poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf)
 test_packages+=(libreoffice-calc-nogui gnumeric python3-openpyxl python3-pandas)
+test_packages+=(syncthing unison time)
 if [ "${1:-}" = "--tests" ]; then
   packages=("${test_packages[@]}")
 elif [ $# -gt 0 ]; then

@@ -4,6 +4,7 @@
 // the tool on it.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include "platform/descriptor_output.h"
 #include "platform/files/backed_up_drives.h"
 #include "platform/files/collection_backups.h"
+#include "platform/files/drives_after_saves.h"
 #include "platform/files/folder_drives.h"
 #include "platform/files/history_log.h"
 #include "platform/outside_text.h"
@@ -33,6 +35,7 @@
 #include "platform/terminal/devices.h"
 #include "tools/collection_tools.h"
 #include "tools/command_line.h"
+#include "tools/conflict_merge.h"
 #include "tools/tool_table.h"
 
 namespace {
@@ -124,6 +127,69 @@ class PrinterNotesAtEnd {
   const marqueon::Printer& printer_;
 };
 
+// Passes each replacement of MOVIES.TPK on to the history and remembers the
+// drives whose collection the run saved (and tells `onSave`, when set).
+class SavedDrives final : public marqueon::ReplacementObserver {
+ public:
+  explicit SavedDrives(marqueon::ReplacementObserver& history) : history_(history) {}
+  void replaced(const marqueon::Replacement& replacement) noexcept override {
+    history_.replaced(replacement);
+    if (replacement.drive >= 'A' && replacement.drive <= 'E') {
+      saved_[static_cast<std::size_t>(replacement.drive - 'A')] = true;
+    }
+    if (onSave_ != nullptr) onSave_->noteSaved(replacement.drive);
+  }
+  bool foundChanged(const marqueon::FoundChanged& found) noexcept override {
+    return history_.foundChanged(found);
+  }
+  bool saved(char drive) const { return saved_[static_cast<std::size_t>(drive - 'A')]; }
+  void tellSaves(marqueon::DrivesAfterSaves& drives) { onSave_ = &drives; }
+
+ private:
+  marqueon::ReplacementObserver& history_;
+  std::array<bool, 5> saved_{};
+  marqueon::DrivesAfterSaves* onSave_ = nullptr;
+};
+
+// After the run: the conflict copies that a sync tool left beside each
+// collection the run saved are merged into it, and told in one line each
+// when the run ends (after the other notices of its saves).
+class ConflictCopiesMerged {
+ public:
+  ConflictCopiesMerged() = default;
+  ConflictCopiesMerged(const ConflictCopiesMerged&) = delete;
+  ConflictCopiesMerged& operator=(const ConflictCopiesMerged&) = delete;
+  ~ConflictCopiesMerged() {
+    for (const std::string& line : lines_) {
+      std::cerr << "tpk320: " << marqueon::printableText(line) << '\n';
+    }
+  }
+
+  void mergeSaved(const SavedDrives& saved, marqueon::ToolMachine& machine) noexcept {
+    for (char drive = 'A'; drive <= 'E'; ++drive) {
+      if (saved.saved(drive)) mergeDrive(machine, drive);
+    }
+  }
+
+  void mergeDrive(marqueon::ToolMachine& machine, char drive) noexcept {
+    try {
+      if (auto line = marqueon::mergeConflictCopiesAfterSave(machine, drive)) {
+        lines_.push_back(std::move(*line));
+      }
+    } catch (const std::exception& error) {
+      try {
+        lines_.push_back(std::string("the conflict copies of drive ") + drive +
+                         ": were not merged: " + error.what());
+      } catch (const std::exception&) {
+        // No room to tell it: the copies stay in the drive folder.
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 int runTool(const marqueon::ToolRequest& request) {
   using namespace marqueon;
   const Settings settings = settingsFromEnvironment();
@@ -133,8 +199,9 @@ int runTool(const marqueon::ToolRequest& request) {
   HistoryLog historyLog(settings.stateFolder);
   // The history names the tool by its option ("--import").
   HistoryRecorder history(historyLog, wallClock, std::string(request.tool->option));
+  SavedDrives saved(history);
   KnownVersions known(settings.stateFolder);
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history, &known);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved, &known);
   auto holdDrive = [&folders](char drive) -> std::optional<std::string> {
     const DriveLock lock = folders.lockDrive(drive);
     if (lock.state != DriveLock::State::busy) return std::nullopt;
@@ -147,8 +214,11 @@ int runTool(const marqueon::ToolRequest& request) {
   machine.outIsTerminal = isatty(STDOUT_FILENO) == 1;
   machine.history = &historyLog;
   machine.now = wallClock;
+  machine.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
+  ConflictCopiesMerged merged;
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   const int code = marqueon::runTool(request, machine);
+  merged.mergeSaved(saved, machine);
   out.flush();
   return flushedOutput(out, outBuffer.error(), code, machine.written);
 }
@@ -162,8 +232,21 @@ int runOnTheTerminal(const std::string& tail) {
   CollectionBackups backups = makeBackups(settings);
   HistoryLog historyLog(settings.stateFolder);
   HistoryRecorder history(historyLog, wallClock, "tpk320");
+  SavedDrives saved(history);
   KnownVersions known(settings.stateFolder);
-  BackedUpDrives drives(folders, backups, kCollectionFileName, &history, &known);
+  BackedUpDrives drives(folders, backups, kCollectionFileName, &saved, &known);
+  // After each save the conflict copies are merged into the file, through
+  // drives of their own, when the next command starts: the screens then find
+  // the file changed and read the merged collection.
+  BackedUpDrives mergingDrives(folders, backups, kCollectionFileName, &history, &known);
+  ToolMachine merging{mergingDrives, backups, {}, std::cin, std::cout, std::cerr};
+  merging.history = &historyLog;
+  merging.now = wallClock;
+  merging.driveFolder = [&folders](char drive) { return folders.folderOf(drive); };
+  ConflictCopiesMerged merged;
+  DrivesAfterSaves screenDrives(
+      drives, [&merged, &merging](char drive) { merged.mergeDrive(merging, drive); });
+  saved.tellSaves(screenDrives);
   const SaveNoticesAtEnd tellAtEnd(backups, drives, history);
   // A run ended by a signal tells them after giving the terminal back.
   const auto noteForTheEnd = [&tellAtEnd](const std::string&) { setClosingNote(tellAtEnd.text()); };
@@ -174,9 +257,11 @@ int runOnTheTerminal(const std::string& tail) {
   const PrinterNotesAtEnd printerNotes(*printer);
   // Given back when the run ends, before the printer's and the backup's notes.
   const std::unique_ptr<Terminal> terminal = makeTerminal();
-  Platform platform{*terminal, clock, *sound, drives, *printer};
+  Platform platform{*terminal, clock, *sound, screenDrives, *printer};
   Program program(platform);
-  return program.run(tail);
+  const int code = program.run(tail);
+  merged.mergeSaved(saved, merging);
+  return code;
 }
 
 }  // namespace

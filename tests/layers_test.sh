@@ -10,8 +10,9 @@
 # and sound libraries are included in their backend's folder alone, and the
 # loader of modules (dlfcn.h) in platform alone.
 # platform itself is in rooms by device on the interfaces at its top:
-# platform/files (the drives' files) and platform/printer, each on platform;
-# library and tools use the files, main.cpp alone the printer.
+# platform/files (the drives' files), platform/printer and platform/process
+# (the bounded child of the tools' readers), each on platform; library and
+# tools use the files, the tools the child, main.cpp alone the printer.
 # Usage: layers_test.sh SRC_FOLDER
 set -euo pipefail
 src=${1:?usage: layers_test.sh SRC_FOLDER}
@@ -22,17 +23,18 @@ below() {
     platform) echo "" ;;
     platform/files) echo "platform" ;;
     platform/printer) echo "platform" ;;
+    platform/process) echo "platform" ;;
     platform/terminal) echo "platform" ;;
     platform/ncurses) echo "platform platform/terminal" ;;
     platform/alsa) echo "platform platform/terminal" ;;
     library) echo "platform platform/files" ;;
-    tools) echo "platform platform/files library" ;;
+    tools) echo "platform platform/files platform/process library" ;;
     sheets) echo "platform library tools" ;;
     screen) echo "platform library" ;;
     session) echo "platform library screen" ;;
     commands) echo "platform library screen session" ;;
     app) echo "platform library screen session commands" ;;
-    .) echo "platform platform/files platform/printer platform/terminal library tools screen session commands app" ;;
+    .) echo "platform platform/files platform/printer platform/process platform/terminal library tools screen session commands app" ;;
     *) echo "?" ;;
   esac
 }

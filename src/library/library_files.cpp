@@ -70,10 +70,13 @@ void refuseLoneLineFeeds(std::string_view text, const char* name) {
 // A file that begins straight with its records has no count line: the number
 // rules would take the first record's tape number, or the whole line, for the
 // count, and the next save would lose that movie. A first line as long as a
-// record, or a count whose text holds letters ("005Alien", "many", "5OO"), is
-// no count line. Blanks, a sign, a fraction, an exponent, a comma, an empty
-// first line and a short rest after the number (" 2 X") are the number
-// rules' own and stay. FILETEXT is the file's text, up to its end-of-file byte.
+// record with no number before it, or a count whose text holds letters
+// ("005Alien", "many", "5OO"), is no count line. Blanks, a sign, a fraction,
+// an exponent, an empty first line and a short rest after the number
+// (" 2 X") are the number rules' own and stay; so does a comma after the
+// number, which ends the count and leaves the rest of the line to the first
+// record ("2," and 80 characters). FILETEXT is the file's text, up to its
+// end-of-file byte.
 void refuseMissingCountLine(std::string_view fileText) {
   const std::size_t firstLineLength = std::min(fileText.find('\r'), fileText.size());
   const auto isLetter = [](char c) {
@@ -82,14 +85,18 @@ void refuseMissingCountLine(std::string_view fileText) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
            (byte >= 0x80 && byte <= 0xA5);
   };
-  bool noCount = firstLineLength >= static_cast<std::size_t>(MovieRecord::kLength);
+  // The count's text as the number rules cut it, and the number they read in it.
+  const std::string_view line = fileText.substr(0, firstLineLength);
+  const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+  const std::string_view text = line.substr(start, line.find_first_of(" ,", start) - start);
+  const std::size_t numberLength = scanNumber(text).length;
+  const std::size_t after = std::min(line.find_first_not_of(' ', start + text.size()), line.size());
+  const bool countThenComma =
+      numberLength > 0 && numberLength == text.size() && after < line.size() && line[after] == ',';
+  bool noCount =
+      firstLineLength >= static_cast<std::size_t>(MovieRecord::kLength) && !countThenComma;
   if (!noCount) {
-    // The count's text as the number rules cut it, less the number they read.
-    const std::string_view line = fileText.substr(0, firstLineLength);
-    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
-    const std::string_view text = line.substr(start, line.find_first_of(" ,", start) - start);
-    noCount = std::any_of(text.begin() + static_cast<long>(scanNumber(text).length), text.end(),
-                          isLetter);
+    noCount = std::any_of(text.begin() + static_cast<long>(numberLength), text.end(), isLetter);
   }
   if (noCount) {
     throw DamagedFile(kCollectionFileName, 1,

@@ -44,30 +44,52 @@ std::size_t characterLength(std::string_view text, char32_t& value) {
   return length;
 }
 
+// Appends the printable form of the first character of TEXT (or its first
+// byte, when that starts none) to OUT; returns the rest of TEXT.
+std::string_view appendOnePrintable(std::string& out, std::string_view text) {
+  char32_t value = 0;
+  const std::size_t length = characterLength(text, value);
+  if (length == 0) {
+    appendByteEscape(out, static_cast<unsigned char>(text[0]));
+    return text.substr(1);
+  }
+  if (value < 0x20 || value == 0x7F) {
+    appendByteEscape(out, static_cast<unsigned char>(value));
+  } else if (value >= 0x80 && value <= 0x9F) {
+    out += "\\u00";
+    out += kHex[value >> 4];
+    out += kHex[value & 15];
+  } else {
+    out.append(text.substr(0, length));
+  }
+  return text.substr(length);
+}
+
+// Appends the printable form of TEXT to OUT, character by character, while
+// OUT shows fewer than MOST characters; returns what is left of TEXT.
+std::string_view appendPrintable(std::string& out, std::string_view text, std::size_t most) {
+  std::size_t shown = 0;
+  while (!text.empty() && shown < most) {
+    const std::size_t before = out.size();
+    text = appendOnePrintable(out, text);
+    // An escape is ASCII; a character left as it is shows as one.
+    shown += out[before] == '\\' ? out.size() - before : 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  while (!text.empty()) {
-    char32_t value = 0;
-    const std::size_t length = characterLength(text, value);
-    if (length == 0) {
-      appendByteEscape(out, static_cast<unsigned char>(text[0]));
-      text.remove_prefix(1);
-      continue;
-    }
-    if (value < 0x20 || value == 0x7F) {
-      appendByteEscape(out, static_cast<unsigned char>(value));
-    } else if (value >= 0x80 && value <= 0x9F) {
-      out += "\\u00";
-      out += kHex[value >> 4];
-      out += kHex[value & 15];
-    } else {
-      out.append(text.substr(0, length));
-    }
-    text.remove_prefix(length);
-  }
+  while (!text.empty()) text = appendOnePrintable(out, text);
+  return out;
+}
+
+std::string quotedText(std::string_view text) {
+  std::string out;
+  if (!appendPrintable(out, text, kQuotedCharacters).empty()) out += "...";
   return out;
 }
 

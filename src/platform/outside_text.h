@@ -5,6 +5,7 @@
 // nor print a NUL byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ namespace marqueon {
 // made printable stays as it is when it is made printable again: a message
 // may quote a name through it and be passed through it whole at the end.
 std::string printableText(std::string_view text);
+
+// How much of an outside text a message quotes: a key, a heading or a value
+// of any length stays readable on one line.
+inline constexpr std::size_t kQuotedCharacters = 60;
+
+// The text made printable as printableText makes it, and cut after its first
+// kQuotedCharacters characters (an escape counted as the characters it
+// shows) with "..." in place of the rest.
+std::string quotedText(std::string_view text);
 
 // The same for a message of several lines: each line made printable, the line
 // feeds between them kept.

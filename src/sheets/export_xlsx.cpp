@@ -4,13 +4,11 @@
 // they are and keeps what is typed into the columns as text too. The header
 // is bold and stays in view; each column is as wide as its field.
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -22,33 +20,53 @@ namespace marqueon {
 
 namespace {
 
-// A folder of this run's own under the temporary folder, removed again with
-// what it holds: libxlsxwriter writes the workbook to a file.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tpk320-xlsx-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw Refusal{"no temporary folder for the workbook (" +
-                    std::generic_category().message(errno) +
-                    "); set TMPDIR to a folder "
-                    "you can write to"};
-    }
-    path_ = pattern;
+// The folder of the library's own short-lived files: TMPDIR, or /tmp. It
+// makes each there and removes it at once, so they vanish with the run.
+std::string temporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw Refusal{"no temporary folder for the workbook (" +
+                  std::generic_category().message(errno) +
+                  "); set TMPDIR to a folder you can write to"};
   }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  return folder;
+}
 
-  const std::string& path() const { return path_; }
+// The workbook as the library writes it: a file in memory, with no name in
+// any folder, so that a run killed while it is written leaves nothing behind.
+// The library opens it by its name under /proc/self/fd.
+class MemoryFile {
+ public:
+  MemoryFile() : descriptor_(memfd_create("tpk320-xlsx", MFD_CLOEXEC)) {
+    if (descriptor_ < 0) {
+      throw Refusal{"no room for the workbook (" + std::generic_category().message(errno) + ")"};
+    }
+    name_ = "/proc/self/fd/" + std::to_string(descriptor_);
+  }
+  ~MemoryFile() { close(descriptor_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // What the library wrote.
+  std::string bytes() const {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+      const ssize_t count = pread(descriptor_, buffer, sizeof buffer, offset);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) throw Refusal{"the workbook could not be read back"};
+      if (count == 0) return bytes;
+      bytes.append(buffer, static_cast<std::size_t>(count));
+      offset += count;
+    }
+  }
 
  private:
-  std::string path_;
+  int descriptor_;
+  std::string name_;
 };
 
 void check(lxw_error error) {
@@ -60,11 +78,11 @@ void check(lxw_error error) {
 }  // namespace
 
 std::string writeXlsxWorkbook(const SheetTable& table) {
-  PrivateFolder folder;
-  const std::string file = folder.path() + "/movies.xlsx";
+  std::string folder = temporaryFolder();
+  const MemoryFile file;
   lxw_workbook_options options{};
-  options.tmpdir = const_cast<char*>(folder.path().c_str());
-  lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+  options.tmpdir = folder.data();
+  lxw_workbook* workbook = workbook_new_opt(file.name().c_str(), &options);
   if (workbook == nullptr) throw Refusal{"the workbook could not be started"};
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, "movies");
   lxw_format* text = workbook_add_format(workbook);
@@ -89,11 +107,7 @@ std::string writeXlsxWorkbook(const SheetTable& table) {
     }
   }
   check(workbook_close(workbook));
-
-  std::ifstream written(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  if (!written && !written.eof()) throw Refusal{"the workbook could not be read back"};
-  return bytes;
+  return file.bytes();
 }
 
 }  // namespace marqueon

@@ -11,6 +11,7 @@
 // tabs and paragraphs; not its comment), and the merged (spanned) cells.
 // Those cells take the place of what the filter gave for them.
 #include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 #include <orcus/zip_archive.hpp>
@@ -322,8 +323,9 @@ void readTypedCells(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readOdsSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_ods>(
+  return readWorkbook<orcus::orcus_ods, orcus::orcus_xlsx>(
       bytes, "is a zip archive but no OpenDocument spreadsheet",
+      ": it is an XLSX workbook, so import it with --import xlsx",
       "cannot be read as an OpenDocument spreadsheet",
       [](std::string_view file) { return std::string(file); }, readTypedCells);
 }

@@ -9,6 +9,7 @@
 // (t="d") and values of a type it does not know. So the first sheet's XML is
 // read again through liborcus's zip and XML parsers (the sheet found through
 // xl/workbook.xml and its relationships), and each such cell is put in.
+#include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
@@ -244,9 +245,10 @@ void readLostCells(std::string_view bytes, SheetGrid& grid) {
 }  // namespace
 
 ImportTable readXlsxSheet(std::string_view bytes, const ImportOptions&) {
-  return readWorkbook<orcus::orcus_xlsx>(bytes, "is a zip archive but no XLSX workbook",
-                                         "cannot be read as an XLSX workbook", resolvedXlsxPackage,
-                                         readLostCells);
+  return readWorkbook<orcus::orcus_xlsx, orcus::orcus_ods>(
+      bytes, "is a zip archive but no XLSX workbook",
+      ": it is an OpenDocument spreadsheet, so import it with --import ods",
+      "cannot be read as an XLSX workbook", resolvedXlsxPackage, readLostCells);
 }
 
 }  // namespace marqueon

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/outside_text.h"
+#include "sheets/part_checks.h"
 
 namespace marqueon {
 
@@ -104,7 +105,7 @@ CellText timeText(double days) {
 }
 
 std::string quoted(const std::optional<std::string>& shown) {
-  return shown ? " (" + printableText(*shown) + ")" : "";
+  return shown ? " (" + quotedText(*shown) + ")" : "";
 }
 
 }  // namespace
@@ -173,7 +174,7 @@ CellText cellText(const SheetCell& cell) {
           return refused("holds the number " + number +
                          (*cell.shown == number ? "" : quoted(cell.shown)));
         }
-        return refused("holds the number " + *whole + ", shown as " + printableText(*cell.shown));
+        return refused("holds the number " + *whole + ", shown as " + quotedText(*cell.shown));
       }
       const std::string bare = bareFormat(cell.format);
       switch (formatShows(bare)) {
@@ -196,7 +197,7 @@ CellText cellText(const SheetCell& cell) {
           break;
       }
       return refused("holds the number " + numberText(cell.number) + " in the format " +
-                     printableText(cell.format));
+                     quotedText(cell.format));
     }
     case Kind::time:
       return timeText(cell.number);
@@ -209,11 +210,11 @@ CellText cellText(const SheetCell& cell) {
     case Kind::currency:
       return refused("holds an amount of money" + quoted(cell.shown));
     case Kind::formula:
-      return refused("holds the formula " + printableText(cell.text) + ", not a value");
+      return refused("holds the formula " + quotedText(cell.text) + ", not a value");
     case Kind::error:
       return refused("holds an error value" + quoted(cell.shown));
     case Kind::unknown:
-      return refused("holds a value of the type \"" + printableText(cell.text) +
+      return refused("holds a value of the type \"" + quotedText(cell.text) +
                      "\", which the import does not read" + quoted(cell.shown));
   }
   return refused("holds a value of an unknown kind");
@@ -248,8 +249,8 @@ ImportTable importTableOf(const SheetGrid& grid) {
       const bool named = static_cast<std::size_t>(c) < table.header.cells.size() && r > 0 &&
                          !table.header.cells[c].empty();
       cellProblems.push_back(cellName(r, c) +
-                             (named ? " (" + printableText(table.header.cells[c]) + ")" : "") +
-                             ": " + text.refusal);
+                             (named ? " (" + quotedText(table.header.cells[c]) + ")" : "") + ": " +
+                             text.refusal);
     }
   }
   table.problems.insert(table.problems.end(), cellProblems.begin(), cellProblems.end());
@@ -333,10 +334,19 @@ std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpack
       "unpacks to more than " + limit + ", more than the spreadsheet of any collection";
   std::size_t unpacked = 0;
   std::array<char, 1 << 16> buffer;
-  for (int at = problem ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip); !problem && at == UNZ_OK;
-       at = unzGoToNextFile(zip)) {
+  int at = problem ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(zip);
+  for (; !problem && at == UNZ_OK; at = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      problem = "is a damaged zip archive";
+      break;
+    }
+    if (info.flag & 1) {  // encrypted
+      problem = kProtectedByPassword;
+      break;
+    }
+    // liborcus takes the packed size as it stands and makes room for it.
+    if (info.compressed_size > bytes.size()) {
       problem = "is a damaged zip archive";
       break;
     }
@@ -359,6 +369,8 @@ std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpack
     const int closed = unzCloseCurrentFile(zip);
     if (!problem && (read < 0 || closed != UNZ_OK)) problem = "is a damaged zip archive";
   }
+  // A directory that cannot be walked to its end is damaged.
+  if (!problem && at != UNZ_END_OF_LIST_OF_FILE) problem = "is a damaged zip archive";
   unzClose(zip);
   return problem;
 }

@@ -55,6 +55,20 @@ std::string_view builtInFormat(std::size_t id) {
   return found == kFormats.end() ? std::string_view("a format of its own") : found->second;
 }
 
+// The code of each number format the file's styles define, by its number
+// (the first where a number comes twice), looked up once for all cells.
+std::map<std::size_t, std::string_view> numberFormatCodes(
+    const orcus::spreadsheet::styles& styles) {
+  std::map<std::size_t, std::string_view> codes;
+  for (std::size_t n = 0; n < styles.get_number_format_count(); ++n) {
+    const orcus::spreadsheet::number_format_t* number = styles.get_number_format(n);
+    if (number != nullptr && !number->format_string.empty()) {
+      codes.emplace(number->identifier, number->format_string);
+    }
+  }
+  return codes;
+}
+
 SheetCell cellOf(SheetCell::Kind kind, std::string text = {}) {
   SheetCell cell;
   cell.kind = kind;
@@ -317,20 +331,15 @@ SheetGrid SheetFactory::takeGrid() {
                                     ": its text is missing from the file");
     }
   }
+  const std::map<std::size_t, std::string_view> codes = numberFormatCodes(styles_);
   for (auto& [place, cell] : first.grid.cells) {
     if (cell.kind != SheetCell::Kind::number) continue;
     const auto xf = first.formats.find(place);
     const orcus::spreadsheet::cell_format_t* format =
         styles_.get_cell_format(xf == first.formats.end() ? 0 : xf->second);
     const std::size_t id = format == nullptr ? 0 : format->number_format;
-    cell.format = builtInFormat(id);
-    for (std::size_t n = 0; n < styles_.get_number_format_count(); ++n) {
-      const orcus::spreadsheet::number_format_t* number = styles_.get_number_format(n);
-      if (number != nullptr && number->identifier == id && !number->format_string.empty()) {
-        cell.format = number->format_string;
-        break;
-      }
-    }
+    const auto code = codes.find(id);
+    cell.format = code != codes.end() ? code->second : builtInFormat(id);
   }
   return std::move(first.grid);
 }

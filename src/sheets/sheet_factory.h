@@ -61,19 +61,27 @@ class SheetFactory final : public orcus::spreadsheet::iface::import_factory {
   std::vector<std::unique_ptr<Sheet>> sheets_;
 };
 
+// What is wrong with a workbook's archive before it is parsed: its end
+// records disagree, it unpacks to too much (zipProblem), or a part fails
+// the checks of sheets/part_checks.h; nullopt when it may be parsed.
+std::optional<std::string> checkedWorkbookProblem(std::string_view bytes);
+
 // A workbook read the way every spreadsheet format is: its archive measured
-// first, then made ready for the filter by `prepare(bytes)` (the bytes the
-// filter and `reread` read), then the first sheet through the liborcus
-// filter `Filter` into a grid, with the cells that filter loses read again
-// by `reread(bytes, grid)`.
+// and checked first, then made ready for the filter by `prepare(bytes)` (the
+// bytes the filter and `reread` read), then the first sheet through the
+// liborcus filter `Filter` into a grid, with the cells that filter loses read
+// again by `reread(bytes, grid)`.
 // `notThis` refuses an archive of another kind ("is a zip archive but no XLSX
-// workbook"), `unreadable` one the filter fails on ("cannot be read as an
-// XLSX workbook"), followed by the library's reason.
-template <class Filter, class Prepare, class Reread>
+// workbook"), followed by `otherHint` where the filter `Other` of the other
+// spreadsheet format knows it (": it is an OpenDocument spreadsheet, ...");
+// `unreadable` refuses one the filter fails on ("cannot be read as an XLSX
+// workbook"), followed by the library's reason.
+template <class Filter, class Other, class Prepare, class Reread>
 ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
-                         std::string_view unreadable, Prepare prepare, Reread reread) {
+                         std::string_view otherHint, std::string_view unreadable, Prepare prepare,
+                         Reread reread) {
   ImportTable refused;
-  if (std::optional<std::string> problem = zipProblem(bytes, kSheetUnpackedLimit)) {
+  if (std::optional<std::string> problem = checkedWorkbookProblem(bytes)) {
     refused.problems.push_back(std::move(*problem));
     return refused;
   }
@@ -83,8 +91,10 @@ ImportTable readWorkbook(std::string_view bytes, std::string_view notThis,
     const std::string prepared = prepare(bytes);
     bytes = prepared;
     // Even the test of what the archive holds parses its XML, and may throw.
-    if (!Filter::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-      refused.problems.emplace_back(notThis);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!Filter::detect(data, bytes.size())) {
+      refused.problems.push_back(std::string(notThis) +
+                                 (Other::detect(data, bytes.size()) ? std::string(otherHint) : ""));
       return refused;
     }
     Filter filter(&factory);

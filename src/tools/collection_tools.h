@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -38,6 +39,12 @@ struct ToolMachine {
   // --history and --loans.
   const HistoryLog* history = nullptr;
   std::function<std::chrono::system_clock::time_point()> now{};
+  // How far the local time is ahead of UTC at a time; empty: as the system's
+  // time zone says (TZ, /etc/localtime).
+  std::function<std::chrono::seconds(std::chrono::system_clock::time_point)> utcOffset{};
+  // The folder of a drive, where the sync tools' conflict copies are looked
+  // for (none is looked for without it).
+  std::function<std::filesystem::path(char drive)> driveFolder{};
 };
 
 // Runs the tool of the request (its row in tools/tool_table.h); returns its

@@ -289,9 +289,9 @@ Problem readDrive(ToolReading& reading, const std::string& word) {
   }
   if (drive) return "more than one drive";
   if (reading.optionsEnded || !isOption(word)) {
-    return "\"" + printableText(word) + "\" is no drive (a letter A to E)";
+    return "\"" + quotedText(word) + "\" is no drive (a letter A to E)";
   }
-  return "unknown option \"" + printableText(word) + "\" after " + std::string(reading.tool.option);
+  return "unknown option \"" + quotedText(word) + "\" after " + std::string(reading.tool.option);
 }
 
 // The word at reading.next: "--", a flag, what the tool takes, or the drive.
@@ -344,7 +344,7 @@ CommandLine readCommandLine(const std::vector<std::string>& words) {
     return line;
   }
   if (const ToolEntry* tool = findTool(first)) return readTool(*tool, words);
-  return usageError("unknown option \"" + printableText(first) + "\"", kProgramUsage);
+  return usageError("unknown option \"" + quotedText(first) + "\"", kProgramUsage);
 }
 
 }  // namespace marqueon

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "library/collection_stats.h"
+#include "tools/catalogue_page_script.h"
 #include "tools/movie_fields.h"
 #include "tools/stats_report.h"
 
@@ -44,79 +46,56 @@ dl.figures ul { margin: .2em 0 0; padding-left: 1.2em; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; padding: .25em .6em; border-bottom: 1px solid var(--line);
   vertical-align: top; }
-th { background: var(--head); cursor: pointer; user-select: none; white-space: nowrap; }
-th[aria-sort="ascending"]::after { content: " \25B2"; }
-th[aria-sort="descending"]::after { content: " \25BC"; }
+caption { text-align: left; font-weight: 600; padding: .3em 0; }
+caption .hint { font-weight: normal; color: var(--muted); }
+th { background: var(--head); white-space: nowrap; padding: 0; }
+th button { font: inherit; font-weight: 600; color: inherit; background: none; border: 0;
+  width: 100%; text-align: left; padding: .25em .6em; cursor: pointer; }
+td { white-space: pre-wrap; }
+tr.printed { display: none; }
+th[aria-sort="ascending"] button::after { content: " \25B2"; }
+th[aria-sort="descending"] button::after { content: " \25BC"; }
 tbody tr:nth-child(even) { background: var(--stripe); }
-td.tape, td.time { font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.tape, td.time { font-variant-numeric: tabular-nums; white-space: pre; }
 @media print {
   :root { --bg: #ffffff; --fg: #000000; --muted: #333333; --line: #999999;
     --stripe: #ffffff; --bar: #555555; --head: #ffffff; }
   body { margin: 0; max-width: none; font-size: 10pt; }
-  .controls { display: none; }
+  .controls, caption .hint { display: none; }
   thead { display: table-header-group; }
+  tr.printed { display: table-row; }
+  tr.printed td { border: 0; padding: 0 0 .4em; text-align: right; color: var(--muted); }
   tr, .chart, dl.figures { break-inside: avoid; page-break-inside: avoid; }
-  th { cursor: auto; }
-  th::after { content: none !important; }
-  section.stats { break-after: page; page-break-after: always; }
+  /* A control is not drawn again in the head row repeated on each page. */
+  th button { display: contents; }
+  th button::after { content: none !important; }
 }
 )";
 
-// Clicking a heading sorts by its column (again: the other way round); the
-// filter shows the rows holding its text in one of their fields (the fields
-// joined by line ends, so that no text matches across two). The address's
-// query does the same.
-constexpr std::string_view kScript = R"(
-(function () {
-  var table = document.getElementById('movies'), body = table.tBodies[0];
-  var heads = Array.prototype.slice.call(table.tHead.rows[0].cells);
-  var rows = Array.prototype.slice.call(body.rows);
-  var filter = document.getElementById('filter'), count = document.getElementById('shown');
-  var collator = new Intl.Collator(undefined, {sensitivity: 'base', numeric: true});
-  function key(row, i) {
-    var cell = row.cells[i], type = heads[i].getAttribute('data-type');
-    if (type === 'number') { var n = parseInt(cell.textContent, 10); return isNaN(n) ? Infinity : n; }
-    if (type === 'minutes') { return cell.hasAttribute('data-minutes') ? +cell.getAttribute('data-minutes') : Infinity; }
-    return cell.textContent;
+// The page's security policy: its own style, and its own script by the
+// script's hash, so that no other script runs, should markup ever slip into
+// the page.
+std::string securityPolicy() {
+  static constexpr std::string_view kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string_view hex = kCataloguePageScriptSha256;
+  std::string digest;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    digest += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   }
-  function compare(a, b) {
-    if (typeof a === 'number') return a === b ? 0 : (a < b ? -1 : 1);
-    return collator.compare(a, b);
+  // Base64 of the 32 bytes.
+  std::string base64;
+  for (std::size_t i = 0; i < digest.size(); i += 3) {
+    const std::size_t left = digest.size() - i;
+    std::uint32_t group = static_cast<std::uint8_t>(digest[i]) << 16;
+    if (left > 1) group |= static_cast<std::uint8_t>(digest[i + 1]) << 8;
+    if (left > 2) group |= static_cast<std::uint8_t>(digest[i + 2]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      base64 += k <= left ? kDigits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
   }
-  function sortBy(i) {
-    var up = heads[i].getAttribute('aria-sort') !== 'ascending';
-    heads.forEach(function (h) { h.removeAttribute('aria-sort'); });
-    heads[i].setAttribute('aria-sort', up ? 'ascending' : 'descending');
-    rows.sort(function (a, b) { var c = compare(key(a, i), key(b, i)); return up ? c : -c; });
-    rows.forEach(function (row) { body.appendChild(row); });
-  }
-  var texts = new Map(rows.map(function (row) {
-    return [row, Array.prototype.map.call(row.cells, function (c) { return c.textContent; }).join('\n').toLowerCase()];
-  }));
-  function applyFilter() {
-    var wanted = filter.value.toLowerCase(), shown = 0;
-    rows.forEach(function (row) {
-      row.hidden = wanted !== '' && texts.get(row).indexOf(wanted) < 0;
-      if (!row.hidden) shown++;
-    });
-    count.textContent = shown + ' of ' + rows.length + ' movies shown';
-  }
-  heads.forEach(function (h, i) {
-    h.tabIndex = 0;
-    h.addEventListener('click', function () { sortBy(i); });
-    h.addEventListener('keydown', function (e) { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); sortBy(i); } });
-  });
-  filter.addEventListener('input', applyFilter);
-  var query = new URLSearchParams(location.search);
-  if (query.has('filter')) filter.value = query.get('filter');
-  applyFilter();
-  heads.forEach(function (h) {
-    if (h.getAttribute('data-key') !== query.get('sort')) return;
-    h.click();
-    if (query.get('order') === 'descending') h.click();
-  });
-})();
-)";
+  return "default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-" + base64 + "'";
+}
 
 std::string attribute(std::string_view name, std::string_view value) {
   return " " + std::string(name) + "=\"" + htmlEscaped(value) + "\"";
@@ -191,12 +170,17 @@ void writeFigures(const CollectionStats& stats, std::ostream& out) {
 }
 
 void writeTable(const MovieLibrary& library, std::ostream& out) {
-  out << "<table id=\"movies\">\n<thead><tr>";
+  // The caption says how to sort; printed, the head's first row gives the
+  // day, on every page of the table.
+  out << "<table id=\"movies\">\n<caption>The movies<span class=\"hint\">: choose a heading "
+         "to sort by it, again for the other way round</span></caption>\n"
+      << "<thead><tr class=\"printed\"><td colspan=\"" << kFieldCount
+      << "\" id=\"printed\"></td></tr>\n<tr>";
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     out << "<th scope=\"col\"" << attribute("data-key", kFieldNames[i]);
     if (i == 0) out << attribute("data-type", "number");
     if (i == 3) out << attribute("data-type", "minutes");
-    out << ">" << htmlEscaped(kHeadings[i]) << "</th>";
+    out << "><button type=\"button\">" << htmlEscaped(kHeadings[i]) << "</button></th>";
   }
   out << "</tr></thead>\n<tbody>\n";
   for (int position = 1; position <= library.totalCount(); ++position) {
@@ -251,8 +235,7 @@ void writeHtml(const MovieLibrary& library, std::ostream& out) {
   const CollectionStats stats = computeStats(library);
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+      << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << securityPolicy() << "\">\n"
       << "<title>Movie catalogue</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
       << "<header><h1>Movie catalogue</h1><p class=\"summary\">"
       << htmlEscaped(moviesSummary(stats)) << "</p></header>\n";
@@ -268,7 +251,7 @@ void writeHtml(const MovieLibrary& library, std::ostream& out) {
          "autocomplete=\"off\" placeholder=\"any text in any column\"></label> "
          "<span class=\"count\" id=\"shown\" aria-live=\"polite\"></span></div>\n";
   writeTable(library, out);
-  out << "<script>" << kScript << "</script>\n</body>\n</html>\n";
+  out << "<script>" << kCataloguePageScript << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace marqueon

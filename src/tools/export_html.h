@@ -2,8 +2,9 @@
 // share or print: the figures of --stats with their charts as inline SVG,
 // and every movie in a table that sorts by a column when its header is
 // clicked and filters by a text box. Everything the page needs is inside it
-// (style and a few lines of script; its security policy allows no other
-// source), every field is escaped, code page 437 is written as UTF-8, and
+// (style and a few lines of script, tools/catalogue_page.js, which its
+// security policy names by its hash and allows no other), every field is
+// escaped, code page 437 is written as UTF-8, and
 // the colours follow the reader's light or dark setting.
 //
 // The page's address may ask for an order and a filter, as a click and a

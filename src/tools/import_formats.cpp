@@ -5,9 +5,10 @@
 
 namespace marqueon {
 
-// The readers, each in its tools/import_NAME.cpp.
+// The readers, each in its tools/import_NAME.cpp; JSON and the spreadsheets
+// are read in a bounded child process (tools/bounded_import.h).
 ImportTable readCsvImport(std::string_view bytes, const ImportOptions& options);
-ImportTable readJsonImport(std::string_view bytes, const ImportOptions& options);
+ImportTable readJsonBounded(std::string_view bytes, const ImportOptions& options);
 ImportTable readXlsxImport(std::string_view bytes, const ImportOptions& options);
 ImportTable readOdsImport(std::string_view bytes, const ImportOptions& options);
 
@@ -31,7 +32,7 @@ constexpr ImportFormat kFormats[] = {
     {"csv", "comma-separated values", "a CSV file", kLargestCsv,
      "is larger than 1 MiB, more than the CSV of any 999 movies; nothing added", readCsvImport},
     {"json", "the list of objects that --export json writes", "a JSON file", kLargestJson,
-     "is larger than 1 MiB, more than the JSON of any 999 movies; nothing added", readJsonImport},
+     "is larger than 1 MiB, more than the JSON of any 999 movies; nothing added", readJsonBounded},
     {"xlsx", "an Office Open XML workbook, its first sheet", "an XLSX file", kLargestSheet,
      "is larger than 4 MiB, more than the spreadsheet of any collection; nothing added",
      readXlsxImport},

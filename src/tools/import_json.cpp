@@ -64,7 +64,7 @@ class ExportShape : public nlohmann::json_sax<nlohmann::json> {
     if (depth_ != 2) return true;
     const auto found = std::find(kFieldNames.begin(), kFieldNames.end(), key);
     if (found == kFieldNames.end()) {
-      problem("unknown key \"" + printableText(key) +
+      problem("unknown key \"" + quotedText(key) +
               "\" (the keys are tape, title, rating, run_time, category, on_loan_to)");
       return true;
     }

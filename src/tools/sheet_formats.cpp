@@ -13,6 +13,7 @@
 
 #include "library/movie_library.h"
 #include "platform/loadable_module.h"
+#include "tools/bounded_import.h"
 #include "tools/movie_fields.h"
 #include "tools/sheet_module.h"
 #include "tools/tool_support.h"
@@ -51,7 +52,7 @@ const SheetModule& sheetModule() {
     if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
     throw Refusal{"the spreadsheet module " + name + " cannot be loaded (" + reason + ")"};
   }
-  const SheetModule* module = reinterpret_cast<SheetModuleEntry>(entry.address)();
+  const SheetModule* module = reinterpret_cast<SheetModuleEntry>(const_cast<void*>(entry.address))();
   if (module == nullptr || module->version != kSheetModuleVersion) {
     throw Refusal{"the spreadsheet module " + name +
                   " belongs to another build of tpk320 (reinstall it)"};
@@ -80,12 +81,16 @@ void writeXlsx(const MovieLibrary& library, std::ostream& out) {
   out << bytes;
 }
 
+// The module is loaded here, before the reader's child starts, which can
+// open no file.
 ImportTable readXlsxImport(std::string_view bytes, const ImportOptions& options) {
-  return sheetModule().readXlsx(bytes, options);
+  const SheetModule& module = sheetModule();
+  return readBounded([&] { return module.readXlsx(bytes, options); });
 }
 
 ImportTable readOdsImport(std::string_view bytes, const ImportOptions& options) {
-  return sheetModule().readOds(bytes, options);
+  const SheetModule& module = sheetModule();
+  return readBounded([&] { return module.readOds(bytes, options); });
 }
 
 }  // namespace marqueon

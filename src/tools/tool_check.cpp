@@ -1,12 +1,17 @@
-// --check: duplicate tape numbers and titles, and records that the screens
-// would show oddly; exit code 1 when it finds any.
+// --check: duplicate tape numbers and titles, records that the screens
+// would show oddly, the tape numbers and run times that --stats cannot
+// count as such, and the conflict copies of MOVIES.TPK that a sync tool
+// left beside it, not merged yet; exit code 1 when it finds any.
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
+#include "library/collection_stats.h"
 #include "library/movie_duplicates.h"
 #include "platform/code_page_437.h"
+#include "platform/outside_text.h"
 #include "tools/collection_tools.h"
+#include "tools/conflict_merge.h"
 #include "tools/tool_support.h"
 
 namespace marqueon {
@@ -51,7 +56,20 @@ int runCheck(const ToolRequest& request, ToolMachine& machine) {
       return "movie " + std::to_string(position) + " (" + cp437ToUtf8(storedField(record, 0)) +
              " " + cp437ToUtf8(storedField(record, 1)) + "): ";
     };
-    if (isBlank(storedField(record, 0))) findings.push_back(movie() + "blank tape number");
+    // The odd records that --stats counts: a tape number that is no number
+    // and a run time that does not read.
+    const std::string_view tape = storedField(record, 0);
+    if (isBlank(tape)) {
+      findings.push_back(movie() + "blank tape number");
+    } else if (!std::all_of(tape.begin(), tape.end(),
+                            [](char c) { return c >= '0' && c <= '9'; })) {
+      findings.push_back(movie() + "a tape number that is not all digits");
+    }
+    const std::string_view runTime = storedField(record, 3);
+    if (!isBlank(runTime) && !runTimeMinutes(runTime)) {
+      findings.push_back(movie() + "a run time that does not read as hours:minutes or minutes: \"" +
+                         cp437ToUtf8(runTime) + "\"");
+    }
     for (std::size_t i = 0; i < kFieldCount; ++i) {
       const std::string_view field = record.field(kFieldColumns[i].first, kFieldColumns[i].width);
       const bool odd = std::any_of(field.begin(), field.end(), [](char c) {
@@ -61,6 +79,10 @@ int runCheck(const ToolRequest& request, ToolMachine& machine) {
         findings.push_back(movie() + "a control character in the " + std::string(kFieldLabels[i]));
       }
     }
+  }
+  for (const std::string& name : conflictCopyNames(machine, request.drive)) {
+    findings.push_back("conflict copy not merged: " + printableText(name) +
+                       " (tpk320 --conflicts shows it, tpk320 --merge NAME merges it)");
   }
   for (const std::string& line : findings) machine.out << line << '\n';
   return findings.empty() ? kToolDone : kToolRefused;

@@ -1,11 +1,12 @@
 // --history [TEXT]: every change the saves made to the drive's collection,
 // oldest first; with TEXT only the movies with it in a field, before or
-// after, in any case (as --find compares); --json for scripts.
+// after, in any case and with or without accents (as --find compares); --json for scripts.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 
+#include "library/search_folding.h"
 #include "platform/code_page_437.h"
 #include "platform/outside_text.h"
 #include "tools/collection_tools.h"
@@ -21,7 +22,7 @@ using Json = nlohmann::ordered_json;
 bool holds(const MovieFields& fields, const std::string& wanted) {
   return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
     const std::optional<std::string> stored = utf8ToCp437Exactly(field);
-    return stored && folded(*stored).find(wanted) != std::string::npos;
+    return stored && searchFolded(*stored).find(wanted) != std::string::npos;
   });
 }
 
@@ -68,9 +69,8 @@ int runHistory(const ToolRequest& request, ToolMachine& machine) {
   std::optional<std::string> wanted;
   if (!request.argument.empty()) {
     // A text with a character the code page lacks is in no record.
-    const std::optional<std::string> text = utf8ToCp437Exactly(request.argument);
-    if (!text) return kToolDone;
-    wanted = folded(*text);
+    wanted = searchFoldedText(request.argument);
+    if (!wanted) return kToolDone;
   }
   const bool json = request.has("--json");
   std::string out = json ? "[" : "";
@@ -87,7 +87,7 @@ int runHistory(const ToolRequest& request, ToolMachine& machine) {
   for (const HistoryEntry& entry : history) {
     const Json about = {
         {"time", entry.time}, {"drive", std::string(1, entry.drive)}, {"writer", entry.writer}};
-    const std::string minute = historyMinute(entry.time);
+    const std::string minute = localTime(machine, entry.time);
     if (const std::optional<std::string> event = eventText(entry); event && !wanted) {
       Json object = about;
       if (entry.changedElsewhere) {

@@ -45,7 +45,7 @@ std::vector<std::size_t> headerFields(const std::string& name, const ImportRow& 
     const auto found = std::find(kFieldNames.begin(), kFieldNames.end(), folded(heading));
     if (found == kFieldNames.end()) {
       throw Refusal{name + " row " + std::to_string(header.number) + ": unknown column \"" +
-                    printableText(heading) +
+                    quotedText(heading) +
                     "\" (the columns are tape, title, rating, run_time, category, on_loan_to); "
                     "nothing added"};
     }
@@ -242,17 +242,24 @@ Mode modeOf(const ToolRequest& request) {
                                    : Mode::append;
 }
 
-ImportOptions optionsOf(const ToolRequest& request) {
+// How the file is to be read, as the command line asks; Refusal (a usage
+// error) for what the format does not take.
+ImportOptions optionsOf(const ToolRequest& request, const ImportFormat& format) {
   ImportOptions options;
-  if (request.has("--separator")) {
-    const std::optional<char> separator = separatorOf(request.flags.find("--separator")->second);
-    if (!separator) {
-      throw Refusal{"--separator takes \",\", \";\" or tab, not \"" +
-                        printableText(request.flags.find("--separator")->second) + "\"",
-                    kUsageError};
-    }
-    options.separator = *separator;
+  if (!request.has("--separator")) return options;
+  // Only a CSV file has a separator to choose.
+  if (format.name != "csv") {
+    throw Refusal{"--separator goes with --import csv only: " + std::string(format.kind) +
+                      " has no separator",
+                  kUsageError};
   }
+  const std::string& word = request.flags.find("--separator")->second;
+  const std::optional<char> separator = separatorOf(word);
+  if (!separator) {
+    throw Refusal{"--separator takes \",\", \";\" or tab, not \"" + quotedText(word) + "\"",
+                  kUsageError};
+  }
+  options.separator = *separator;
   return options;
 }
 
@@ -454,8 +461,8 @@ void printLines(std::ostream& out, std::initializer_list<const std::vector<std::
 
 int runImport(const ToolRequest& request, ToolMachine& machine) {
   const Mode mode = modeOf(request);
-  const ImportOptions options = optionsOf(request);
   const ImportFormat& format = *findImportFormat(request.format);
+  const ImportOptions options = optionsOf(request, format);
   const std::string name = printableText(request.argument);
   const ImportTable table = format.read(
       readInputFile(request.argument, machine.in, format.largest, format.kind, format.tooLarge),

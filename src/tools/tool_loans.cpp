@@ -2,7 +2,9 @@
 // the saves tells it, since when and for how many days; with --days N only
 // the loans of N days or more, and exit code 1 when there are any (a cron
 // job's reminder).
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <ostream>
 
 #include "library/collection_history.h"
@@ -38,11 +40,66 @@ std::optional<long> dayLimit(const ToolRequest& request) {
   const std::string& text = found->second;
   long days = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+  if (error == std::errc::result_out_of_range && end == text.data() + text.size() &&
+      !text.starts_with('-')) {
+    throw Refusal{"--days " + quotedText(text) + " is too large: at most " +
+                  std::to_string(std::numeric_limits<long>::max()) + " days"};
+  }
   if (error != std::errc() || end != text.data() + text.size() || days < 0) {
-    throw Refusal{"--days needs a whole number of days (0 or more), not \"" + printableText(text) +
+    throw Refusal{"--days needs a whole number of days (0 or more), not \"" + quotedText(text) +
                   "\""};
   }
   return days;
+}
+
+// The columns of a line: the tape number, the title, the borrower and, where
+// the history tells it, since when; the title gives way (shortened with an
+// ellipsis) so that every line fits 80 columns.
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kGap = 2;
+constexpr std::size_t kNarrowestTitle = 10;
+
+struct LoanLine {
+  std::string tape;      // code page 437
+  std::string title;     // code page 437, without its trailing blanks
+  std::string borrower;  // code page 437
+  std::string since;     // empty where the history says nothing
+};
+
+// The title in WIDTH columns: padded, or cut with an ellipsis.
+std::string fittedTitle(std::string title, std::size_t width) {
+  if (title.size() <= width) {
+    title.resize(width, ' ');
+    return cp437ToUtf8(title);
+  }
+  title.resize(width - 1);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  const std::size_t shown = title.size();
+  return cp437ToUtf8(title) + "\u2026" + std::string(width - 1 - shown, ' ');
+}
+
+void printLoans(const std::vector<LoanLine>& lines, std::ostream& out) {
+  const auto borrowerWidth = static_cast<std::size_t>(kOnLoanField.width);
+  std::size_t sinceWidth = 0;
+  for (const LoanLine& line : lines) sinceWidth = std::max(sinceWidth, line.since.size());
+  const std::size_t fixed = static_cast<std::size_t>(kTapeNumberField.width) + 2 * kGap +
+                            borrowerWidth + (sinceWidth == 0 ? 0 : kGap + sinceWidth);
+  const std::size_t titleWidth =
+      std::clamp(kLineWidth > fixed ? kLineWidth - fixed : 0, kNarrowestTitle,
+                 static_cast<std::size_t>(kTitleField.width));
+  const std::string gap(kGap, ' ');
+  for (const LoanLine& line : lines) {
+    std::string text = cp437ToUtf8(line.tape) + gap + fittedTitle(line.title, titleWidth) + gap;
+    if (line.since.empty()) {
+      text += cp437ToUtf8(line.borrower);
+    } else {
+      std::string borrower = line.borrower;
+      borrower.resize(borrowerWidth, ' ');
+      text += cp437ToUtf8(borrower) + gap + line.since;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << printableText(text) << '\n';
+  }
 }
 
 }  // namespace
@@ -50,7 +107,13 @@ std::optional<long> dayLimit(const ToolRequest& request) {
 int runLoans(const ToolRequest& request, ToolMachine& machine) {
   const std::optional<long> limit = dayLimit(request);
   const MovieLibrary library = loadCollection(machine.drives, request.drive);
-  const std::vector<HistoryEntry> history = driveHistory(machine, request.drive);
+  std::vector<HistoryEntry> history;
+  try {
+    history = driveHistory(machine, request.drive);
+  } catch (const Refusal& unread) {
+    machine.err << "tpk320: " << printableText(unread.message)
+                << "; the loans are listed without their dates\n";
+  }
   std::vector<MovieFields> movies;
   for (int position = 1; position <= library.totalCount(); ++position) {
     movies.push_back(exportedFields(library.at(position)));
@@ -61,30 +124,29 @@ int runLoans(const ToolRequest& request, ToolMachine& machine) {
   const Clock::time_point now = machine.now ? machine.now() : Clock::now();
 
   std::size_t next = 0;  // the loans are in the order of the movies on loan
-  bool listed = false;
+  std::vector<LoanLine> lines;
   for (int position = 1; position <= library.totalCount(); ++position) {
     const auto fields = storedFields(library.at(position));
     if (isBlank(fields[5])) continue;
     if (next >= since.size()) break;  // the same movies as loansSince found on loan
     const LoanSince& loan = since[next++];
-    std::string title = fields[1];
-    title.resize(static_cast<std::size_t>(kTitleField.width), ' ');
-    std::string line = cp437ToUtf8(fields[0] + "  " + title + "  " + fields[5]);
+    LoanLine line{fields[0], fields[1], fields[5], {}};
+    while (!line.title.empty() && line.title.back() == ' ') line.title.pop_back();
     long days = 0;
     if (loan.since) {
       days = daysBetween(*loan.since, now);
-      line += "  since " + historyMinute(historyTime(*loan.since)).substr(0, 10) + " (" +
-              dayCount(days) + ")";
+      line.since = "since " + localTime(machine, *loan.since, false, "").substr(0, 10) + " (" +
+                   dayCount(days) + ")";
     } else if (firstSave) {
       days = daysBetween(*firstSave, now);
-      line += "  since before " + historyMinute(history.front().time).substr(0, 10) + " (over " +
-              dayCount(days) + ")";
+      line.since = "since before " + localTime(machine, history.front().time).substr(0, 10) +
+                   " (over " + dayCount(days) + ")";
     }
     if (limit && days < *limit) continue;
-    machine.out << printableText(line) << '\n';
-    listed = true;
+    lines.push_back(std::move(line));
   }
-  return limit && listed ? kToolRefused : kToolDone;
+  printLoans(lines, machine.out);
+  return limit && !lines.empty() ? kToolRefused : kToolDone;
 }
 
 }  // namespace marqueon

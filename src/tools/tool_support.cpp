@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <memory>
 
 #include "library/library_files.h"
 #include "platform/code_page_437.h"
+#include "platform/files/input_file.h"
 #include "platform/outside_text.h"
 
 namespace marqueon {
@@ -117,14 +116,18 @@ MovieLibrary loadCollectionBytes(std::string content) {
 std::string readInputFile(const std::string& name, std::istream& in, std::size_t limit,
                           std::string_view kind, std::string_view tooLarge) {
   if (name == "-") return readLimited(name, in, limit, tooLarge);
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) {
+  std::string content;
+  const InputFileRead read = readInputBytes(name, limit + 1, content);
+  if (read.kind == InputFileRead::Kind::folder) {
     throw Refusal{printableText(name) + ": a folder, not " + std::string(kind)};
   }
-  errno = 0;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) cannotBeRead(name, errno);
-  return readLimited(name, file, limit, tooLarge);
+  if (read.kind == InputFileRead::Kind::other) {
+    throw Refusal{printableText(name) + ": a pipe or a device, not " + std::string(kind) +
+                  "; give - to read standard input"};
+  }
+  if (read.error != 0) cannotBeRead(name, read.error);
+  if (content.size() > limit) throw Refusal{printableText(name) + " " + std::string(tooLarge)};
+  return content;
 }
 
 std::string movieLine(const std::array<std::string, kFieldCount>& stored) {

@@ -43,8 +43,9 @@ MovieLibrary loadCollectionBytes(std::string content);
 
 // At most `limit` bytes of the file `name` ("-" is the machine's standard
 // input), or Refusal naming the file and the system's reason. `kind` names
-// what the file should be ("a CSV file") in the refusal of a folder; a file
-// larger than the limit is refused with `tooLarge` after its name.
+// what the file should be ("a CSV file") in the refusal of a folder, a FIFO or
+// a device, none of which is read or waited on; a file larger than the limit
+// is refused with `tooLarge` after its name.
 std::string readInputFile(const std::string& name, std::istream& in, std::size_t limit,
                           std::string_view kind, std::string_view tooLarge);
 

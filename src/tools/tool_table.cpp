@@ -17,6 +17,8 @@ int runBackups(const ToolRequest& request, ToolMachine& machine);
 int runRestore(const ToolRequest& request, ToolMachine& machine);
 int runHistory(const ToolRequest& request, ToolMachine& machine);
 int runDiff(const ToolRequest& request, ToolMachine& machine);
+int runConflicts(const ToolRequest& request, ToolMachine& machine);
+int runMerge(const ToolRequest& request, ToolMachine& machine);
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr std::array<ToolFlag, 4> kImportFlags = {
 constexpr std::array<ToolFlag, 1> kStatsFlags = {{{"--json", ""}}};
 constexpr std::array<ToolFlag, 1> kLoansFlags = {{{"--days", "N"}}};
 constexpr std::array<ToolFlag, 1> kHistoryFlags = {{{"--json", ""}}};
+constexpr std::array<ToolFlag, 1> kMergeFlags = {{{"--dry-run", ""}}};
 
 constexpr ToolEntry kTools[] = {
     {"--export",
@@ -58,7 +61,8 @@ constexpr ToolEntry kTools[] = {
      "TEXT",
      "the text to look for",
      {},
-     "the movies with TEXT in any field, any case",
+     "the movies with TEXT in any field, any case,\n"
+     "with or without accents",
      runFind},
     {"--loans", ToolArgument::none, "", "", kLoansFlags,
      "the movies on loan, with the borrower and\n"
@@ -70,7 +74,8 @@ constexpr ToolEntry kTools[] = {
      "",
      "",
      {},
-     "duplicate tape numbers and titles, odd records",
+     "duplicate tape numbers and titles, odd records,\n"
+     "conflict copies a sync tool left not merged",
      runCheck},
     {"--stats", ToolArgument::none, "", "", kStatsFlags,
      "the collection at a glance: categories,\n"
@@ -97,6 +102,22 @@ constexpr ToolEntry kTools[] = {
      "the changes from the backup NAME (or FILE)\n"
      "to the drive's collection",
      runDiff},
+    {"--conflicts",
+     ToolArgument::none,
+     "",
+     "",
+     {},
+     "each conflict copy of MOVIES.TPK that a sync\n"
+     "tool left: what only it holds, what it changed,\n"
+     "what it and the collection changed differently",
+     runConflicts},
+    {"--merge", ToolArgument::backupName, "NAME|FILE",
+     "a conflict copy's name (tpk320 --conflicts lists them) or a MOVIES.TPK file", kMergeFlags,
+     "merges the conflict copy NAME (or FILE) into\n"
+     "the collection and moves the copy to the\n"
+     "backups; --dry-run shows what would change\n"
+     "and writes nothing",
+     runMerge},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // one, whole, and the program has gone on or ended as the answer said.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,36 @@ TEST(FileFaults, EveryCallOfAFirstRunFailsInTurnAndTheNextStartCompletesIt) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace marqueon::testing
+
+namespace marqueon::testing {
+namespace {
+
+// A save that failed for room, with the disk then taken out before R: the
+// retry finds the drive not ready and shows the disk message, not "File not
+// found"; with the disk back, a key finishes the save.
+TEST(FileFaults, ADriveTakenAwayBeforeTheRetryOfASaveIsNotReadyUntilItIsBack) {
+  RigScenario s;
+  s.givenCollection(50, kOld);
+  s.faulty->failAt(FaultOperation::close, 1, 61);
+  const std::filesystem::path away = s.drive().parent_path() / "away";
+  std::vector<std::string> rows;
+  s.hooked.onKey = [&](int) {
+    rows.push_back(s.row(25));
+    if (rows.size() == 3) std::filesystem::rename(s.drive(), away);  // R to retry
+    if (rows.size() == 4) std::filesystem::rename(away, s.drive());  // any key at the message
+  };
+  s.terminal.type("31r ");
+  EXPECT_EQ(s.run(), std::nullopt);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], line("Error 61: Disk full.  R to retry, Q to quit"));
+  EXPECT_EQ(rows[3], line(std::string(9, ' ') + kDiskMessage));
+  EXPECT_EQ(s.file("MOVIES.TPK"), collectionFile(kNew));
+  EXPECT_EQ(fileNames(s.drive()), (std::vector<std::string>{"MOVIES.TPK", "MTOT.MAX"}));
+  EXPECT_EQ(s.text(19, 35, 11), "Select One:");
 }
 
 }  // namespace

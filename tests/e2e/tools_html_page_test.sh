@@ -4,7 +4,12 @@
 # orders the rows, a filter hides the rows without its text, the charts carry
 # the figures that --stats --json prints, a hostile title stays text and runs
 # nothing, the colours follow a light or dark setting, and the printout holds
-# every movie on pages that repeat the heading row and show no controls.
+# every movie on pages that repeat the heading row and show no controls. The
+# page runs its own script by its hash and no script put into it; the
+# headings are buttons that say how the table is sorted; values that are
+# empty or do not read sort last both ways; a title keeps its blanks; the
+# filter ignores accents; the table starts on the first printed page and
+# every page gives the day it was printed.
 # Without chromium or pdftotext the test says so and is skipped (exit 77),
 # never passed.
 set -euo pipefail
@@ -62,7 +67,8 @@ rows=$(grep -o '<tr><td' "$work/dom.html" | wc -l)
 [[ $rows == 62 ]] || fail "$rows rows, not 62"
 grep -qF '<td>&lt;script&gt;document.title=' "$work/dom.html" || fail "the hostile title is not text"
 grep -qF '<td>Café ÜäÑ ░▒▓</td>' "$work/dom.html" || fail "code page 437 letters: $(grep -o "<td>Caf[^<]*" "$work/dom.html")"
-grep -qF 'aria-sort="ascending">Title</th>' "$work/dom.html" || fail "the title heading was not clicked"
+grep -qF 'aria-sort="ascending"><button type="button">Title</button></th>' "$work/dom.html" ||
+  fail "the title heading was not clicked"
 grep -o '<td>Film [0-9]*</td>' "$work/dom.html" | sed 's/<[^>]*>//g' >"$work/order"
 sort "$work/order" | cmp -s - "$work/order" || fail "not in title order: $(head -5 "$work/order" | tr '\n' ' ')"
 [[ $(wc -l <"$work/order") == 60 ]] || fail "the films are not all there"
@@ -82,6 +88,54 @@ hidden=$(grep -o '<tr hidden=""><td' "$work/dom.html" | wc -l)
 # A text that runs over from one field into the next is in no movie.
 chromium_run --dump-dom "file://$work/page.html?filter=1:30comedy" >"$work/dom2.html"
 grep -qF '0 of 62 movies shown' "$work/dom2.html" || fail "a filter matched across two fields"
+
+# Letters with or without accents are one letter to the filter.
+chromium_run --dump-dom "file://$work/page.html?filter=CAFE%20UAN" >"$work/dom2.html"
+grep -qF '1 of 62 movies shown' "$work/dom2.html" || fail "the filter minds accents"
+
+# A caption, and each heading a button, the sorted one saying how.
+grep -qF '<caption>The movies' "$work/dom.html" || fail "no caption"
+buttons=$(grep -o '<th scope="col" data-key="[a-z_]*"[^>]*><button type="button">' "$work/dom.html" | wc -l)
+[[ $buttons == 6 ]] || fail "$buttons headings are buttons, not 6"
+
+# The policy names the page's own script by its hash, and no inline script
+# besides: one put into the page does not run, while the page's own still
+# sorts and filters.
+policy=$(grep -o 'script-src [^"]*' "$work/page.html")
+[[ $policy == "script-src 'sha256-"*"'" && $policy != *unsafe-inline* ]] || fail "policy: $policy"
+sed 's|</body>|<script>document.title = "injected";</script></body>|' "$work/page.html" \
+  >"$work/injected.html"
+chromium_run --dump-dom "file://$work/injected.html?sort=tape&order=descending&filter=film%2011" \
+  >"$work/dom2.html"
+grep -q '<title>Movie catalogue</title>' "$work/dom2.html" || fail "an injected script ran"
+grep -qF '10 of 62 movies shown' "$work/dom2.html" || fail "the page's script did not filter"
+grep -o '<td class="tape">[0-9]*</td>' "$work/dom2.html" | sed 's/<[^>]*>//g' >"$work/order"
+sort -r "$work/order" | cmp -s - "$work/order" || fail "the page's script did not sort"
+
+# Empty and unreadable run times last, in both orders: 061's run time does not
+# read, 062 has none.
+for order in ascending descending; do
+  chromium_run --dump-dom "file://$work/page.html?sort=run_time&order=$order" >"$work/dom2.html"
+  last=$(grep -o '<td class="tape">[0-9]*</td>' "$work/dom2.html" | sed 's/<[^>]*>//g' | tail -2 |
+    tr '\n' ' ')
+  [[ $last == "061 062 " ]] || fail "run times $order: the last two are $last"
+done
+
+# A title keeps its blanks on the screen, as the collection holds it.
+catalogue B 10 "001$(dashed "   Three blanks" 40)"
+"$program" --export html B </dev/null >"$work/blanks.html" || fail "export of drive B"
+cat >"$work/blanks-probe.html" <<'PROBE'
+<!DOCTYPE html><html><body><iframe id="page" src="blanks.html"></iframe><script>
+window.addEventListener('load', function () {
+  var page = document.getElementById('page').contentDocument;
+  var cell = page.getElementById('movies').tBodies[0].rows[0].cells[1];
+  document.body.setAttribute('data-title', '[' + cell.innerText + ']');
+});
+</script></body></html>
+PROBE
+chromium_run --allow-file-access-from-files --virtual-time-budget=3000 \
+  --dump-dom "file://$work/blanks-probe.html" | grep -o 'data-title="[^"]*"' >"$work/blanks"
+grep -qF 'data-title="[   Three blanks]"' "$work/blanks" || fail "title shown as $(cat "$work/blanks")"
 
 # The charts carry the figures of --stats --json: every group's count and share.
 groups=$(python3 -c '
@@ -128,7 +182,7 @@ chromium_run --window-size=1000,1300 --screenshot="$work/page.png" "file://$work
 # of the table, no filter box.
 chromium_run --no-pdf-header-footer --print-to-pdf="$work/page.pdf" "file://$work/page.html" \
   >/dev/null
-pdftotext -layout "$work/page.pdf" "$work/page.txt"
+pdftotext -layout "$work/page.pdf" "$work/page.txt";
 for ((n = 101; n <= 160; n++)); do
   grep -q "Film $n" "$work/page.txt" || fail "Film $n is not in the printout"
 done
@@ -141,7 +195,13 @@ pages=$(($(tr -dc '\f' <"$work/page.txt" | wc -c)))
 page=0
 while IFS= read -r -d $'\f' text; do
   page=$((page + 1))
-  ((page == 1)) && continue
+  grep -q "printed $(date +%Y-%m-%d)" <<<"$text" || fail "page $page does not say the day"
+  if ((page == 1)); then
+    # The table begins below the figures, not on a page of its own.
+    grep -q "Tape *Title *Rating" <<<"$text" && grep -q "Film" <<<"$text" ||
+      fail "the table does not begin on page 1"
+    continue
+  fi
   grep -q "Tape *Title *Rating *Run time *Category *On loan to" <<<"$text" ||
     fail "page $page has no heading row"
 done <"$work/page.txt"

@@ -6,6 +6,7 @@
 # spreadsheet tools load their module from beside the program or from the
 # private library folder next to its bin folder: a copy of the program
 # without it refuses them in one line that names the file, and runs the rest.
+# An export killed by a signal leaves no file behind.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin tools-spreadsheet "$1"
@@ -33,6 +34,27 @@ expected="tpk320: --export xlsx writes a binary file, not for the terminal; send
 grep -qF "2 unchanged" "$work/out" || fail "import said: $(cat "$work/out")"
 "$program" --export csv >"$work/after.csv"
 cmp -s "$work/before.csv" "$work/after.csv" || fail "the collection changed: $(diff "$work/before.csv" "$work/after.csv")"
+
+# An export killed by any signal, at any moment, leaves nothing in the
+# temporary folder once one more run has passed (999 movies: the workbook is
+# written for some tens of milliseconds).
+mkdir -p "$work/big/A" "$work/tmp"
+printf ' 999 \r\n' >"$work/big/A/MTOT.MAX"
+{
+  printf ' 999 \r\n'
+  for tape in $(seq -w 1 999); do printf '%-80s\r\n' "${tape}Movie-number-$tape" | tr ' ' '-'; done
+} >"$work/big/A/MOVIES.TPK"
+for signal in KILL TERM INT HUP; do
+  for delay in 0.01 0.02 0.03 0.04 0.05 0.06 0.08; do
+    MARQUEON_DATA="$work/big" TMPDIR="$work/tmp" "$program" --export xlsx </dev/null >"$work/killed.xlsx" 2>/dev/null &
+    sleep "$delay"
+    kill -s "$signal" $! 2>/dev/null || true
+    wait $! || true
+  done
+done
+MARQUEON_DATA="$work/big" TMPDIR="$work/tmp" "$program" --export xlsx </dev/null >"$work/killed.xlsx" ||
+  fail "the export after the kills"
+[[ -z $(ls -A "$work/tmp") ]] || fail "the killed exports left: $(ls -A "$work/tmp")"
 
 mkdir -p "$work/bare/bin"
 cp "$program" "$work/bare/bin/tpk320"

@@ -364,6 +364,30 @@ TEST_F(LibraryFiles, ACountAboveTheCapacityKeepsEveryRecordThroughTheNextSave) {
   EXPECT_EQ(file("MOVIES.TPK"), testing::collectionFile(records));
 }
 
+// The number rules end the count at a comma and take the comma with it, so
+// a record may follow on the count's own line; the next save writes the
+// count on its own line again.
+TEST_F(LibraryFiles, ARecordRightAfterTheCountAndItsCommaIsAMovie) {
+  const std::string jaws = record("7", "Jaws");
+  const std::string alien = record("8", "Alien");
+  for (const char* count : {"2,", " 2 ,", "+2.0,"}) {
+    given("MOVIES.TPK", count + jaws + "\r\n" + alien + "\r\n");
+    MovieLibrary library;
+    library.sizeFor(50);
+    readCollectionFile(library, files());
+    EXPECT_EQ(testing::recordsOf(library), (std::vector<std::string>{jaws, alien})) << count;
+    writeCollectionFile(library, files());
+    EXPECT_EQ(file("MOVIES.TPK"), testing::collectionFile({jaws, alien})) << count;
+  }
+  // A first line of a record's length with no count before its comma is still no count line.
+  for (const std::string& first : std::vector<std::string>{"," + jaws, "2X," + jaws, jaws + ",2"}) {
+    given("MOVIES.TPK", first + "\r\n" + alien + "\r\n");
+    MovieLibrary library;
+    library.sizeFor(50);
+    EXPECT_THROW(readCollectionFile(library, files()), DamagedFile) << first;
+  }
+}
+
 TEST_F(LibraryFiles, TwoLiveRecordsMakeA169ByteFile) {
   MovieLibrary library = libraryOf({record("1", "Jaws"), record("2", "Alien")});
   writeCollectionFile(library, files());

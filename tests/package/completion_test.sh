@@ -26,6 +26,13 @@ for name in A/MOVIES-20261224T080312.123Z.TPK A/MOVIES-20261225T101500.000Z.TPK 
   printf ' 1 \r\n%s\r\n' "$record" >"$backups/$name"
 done
 touch "$work/files/new-tapes.csv" "$work/files/notes.txt"
+# Two conflict copies beside drive A:'s collection.
+mkdir -p "$work/data/A"
+printf ' 50 \r\n' >"$work/data/A/MTOT.MAX"
+for name in MOVIES.TPK MOVIES.sync-conflict-20270104-002406-E27VNAK.TPK \
+  "MOVIES (conflict on 2027-01-04).TPK"; do
+  printf ' 1 \r\n%s\r\n' "$record" >"$work/data/A/$name"
+done
 
 # The formats of --export as --help names them: the words of its synopsis.
 formats=$(tpk320 --help | sed -n -E 's/^  --export ([a-z|]+) .*/\1/p' | tr '|' ' ')
@@ -78,6 +85,13 @@ got=$(bash_completions "tpk320 ")
 # shellcheck disable=SC2086
 [[ $got == "$(words --help --version $tools A B C D E)" ]] ||
   fail "bash completes [tpk320 ] to [$(echo $got)]"
+# The conflict copies for --merge, a name with blanks whole.
+got=$(bash_completions "tpk320 --merge MOVIES.s")
+[[ $got == "MOVIES.sync-conflict-20270104-002406-E27VNAK.TPK" ]] ||
+  fail "bash completes [tpk320 --merge MOVIES.s] to [$(echo $got)]"
+got=$(bash_completions "tpk320 --merge ")
+[[ $got == *"MOVIES (conflict on 2027-01-04).TPK"* && $got != *MOVIES-2026* ]] ||
+  fail "bash completes [tpk320 --merge ] to [$(echo $got)]"
 # The backups of the drive given before the name.
 got=$(bash_completions "tpk320 --diff B ")
 [[ " $tools " != *" --diff "* || $got == *"MOVIES-20261201T000000.000Z.TPK"* ]] ||
@@ -92,7 +106,11 @@ if command -v zsh >/dev/null; then
         [[ $1 == -- ]] && shift
         print -rl -- "$@"
       }
-      _describe() { print -rl -- ${${(P)4}%%:*}; }
+      if [[ -n ${DESCRIBED:-} ]]; then
+        _describe() { print -rl -- ${(P)4}; }
+      else
+        _describe() { print -rl -- ${${(P)4}%%:*}; }
+      fi
       _call_program() { shift; "$@"; }
       _files() { print -rl -- *; }
       words=(${(z)2}); [[ $2 == *" " ]] && words+=("")
@@ -109,8 +127,20 @@ if command -v zsh >/dev/null; then
     got=$(zsh_completions "$line")
     [[ $got == "$expected" ]] || fail "zsh completes [$line] to [$(echo $got)], not [$(echo $expected)]"
   done
+  got=$(zsh_completions "tpk320 --merge ")
+  [[ $got == *"MOVIES (conflict on 2027-01-04).TPK"*"MOVIES.sync-conflict-20270104-002406-E27VNAK.TPK"* ]] ||
+    fail "zsh completes [tpk320 --merge ] to [$(echo $got)]"
   got=$(zsh_completions "tpk320 --ex")
   [[ $got == *--export* ]] || fail "zsh completes [tpk320 --ex] to [$(echo $got)]"
+  # Every tool with its description, also where --help begins it on the line
+  # after a long synopsis (--export, --history).
+  described=$(DESCRIBED=1 zsh_completions "tpk320 " | grep '^--[a-z-]*:' || true)
+  [[ $(grep -c . <<<"$described") == $(wc -w <<<"$tools") ]] ||
+    fail "zsh describes [$described], not the tools [$tools]"
+  ! grep -E '^--[a-z-]+:$' <<<"$described" >/dev/null ||
+    fail "zsh shows tools without a description: $(grep -E '^--[a-z-]+:$' <<<"$described" | tr '\n' ' ')"
+  grep -q '^--export:every movie on standard output' <<<"$described" ||
+    fail "zsh describes --export as [$(grep '^--export' <<<"$described")]"
 fi
 ((failures == 0)) || exit 1
 echo "PASS"

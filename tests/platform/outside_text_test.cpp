@@ -40,5 +40,29 @@ TEST(OutsideText, AMessageOfSeveralLinesKeepsItsLineFeeds) {
   EXPECT_EQ(printableLines("a \x1b[2J\nb\r\n"), "a \\x1b[2J\nb\\x0d\n");
 }
 
+// A quoted text keeps its first 60 characters as they show, never half of
+// one, and says that the rest is left out.
+TEST(OutsideText, AQuotedTextIsCutAfterSixtyCharacters) {
+  const std::string sixty(60, 'k');
+  const std::string accents = [] {
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "\xc3\xa9";
+    return text;
+  }();
+  struct Case {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"title", "title"},
+      {sixty, sixty},
+      {sixty + "k", sixty + "..."},
+      {std::string(900'000, 'k'), sixty + "..."},
+      {accents, accents.substr(0, 120) + "..."},  // 60 characters of two bytes
+      {std::string(58, 'k') + "\x1b[2J", std::string(58, 'k') + "\\x1b..."},  // an escape whole
+      {std::string(59, 'k') + "\xff", std::string(59, 'k') + "\\xff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quotedText(c.text), c.quoted) << c.text.substr(0, 80);
+}
+
 }  // namespace
 }  // namespace marqueon

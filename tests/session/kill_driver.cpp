@@ -3,7 +3,9 @@
 // it is killed with SIGKILL at a random moment. After each kill MOVIES.TPK is
 // loaded with the program's loader: it must be one of the two collections,
 // whole, byte for byte, and what the killed save left beside it, or beside
-// the backups it keeps, must not pile up or stop the next save.
+// the backups it keeps, must not pile up or stop the next save. The history
+// of the saves is kept small, so that kills land in its rotations too: it
+// must read each save once, in order, and record every later save.
 //
 //   kill_driver [--kills N] [--seed S]
 //
@@ -25,11 +27,13 @@
 #include <vector>
 
 #include "app/program.h"
+#include "library/collection_history.h"
 #include "library/library_files.h"
 #include "library/movie_record.h"
 #include "platform/files/backed_up_drives.h"
 #include "platform/files/collection_backups.h"
 #include "platform/files/folder_drives.h"
+#include "platform/files/history_log.h"
 #include "session/save_library.h"
 #include "support/headless.h"
 #include "support/scenario.h"
@@ -87,13 +91,21 @@ std::filesystem::path stateOf(const std::filesystem::path& data) {
 std::filesystem::path backupsOf(const std::filesystem::path& data) {
   return stateOf(data) / "backups" / "A";
 }
+std::filesystem::path historyOf(const std::filesystem::path& data) {
+  return stateOf(data) / "history";
+}
+
+// A save that changes all 999 movies is a history line of some hundreds of
+// KiB, more than this: every save rotates the history.
+constexpr std::size_t kHistoryLimit = 128 * 1024;
 
 // The program on the headless machine over the real drives of the data
 // folder, keeping its backups as the program does, there to run its save.
 struct Saver {
   explicit Saver(const std::filesystem::path& data)
       : folders(settingsFor(data)),
-        backups(stateOf(data).string(), [] { return std::chrono::system_clock::now(); }) {}
+        backups(stateOf(data).string(), [] { return std::chrono::system_clock::now(); }),
+        historyLog(stateOf(data).string(), kHistoryLimit) {}
   void save(const MovieLibrary& library) {
     program.library = library;
     saveLibrary(program.session, program.library, program.dataFiles());
@@ -106,7 +118,9 @@ struct Saver {
   MemoryPrinter printer;
   FolderDrives folders;
   CollectionBackups backups;
-  BackedUpDrives drives{folders, backups, kCollectionFileName};
+  HistoryLog historyLog;
+  HistoryRecorder history{historyLog, [] { return std::chrono::system_clock::now(); }, "kill"};
+  BackedUpDrives drives{folders, backups, kCollectionFileName, &history};
   Platform platform{terminal, clock, sound, drives, printer};
   Program program{platform};
 };
@@ -122,6 +136,10 @@ struct Saver {
     for (;;) {
       if (write(progress, "s", 1) != 1) _exit(3);
       saver.save(collections.libraries[second ? 1 : 0]);
+      if (saver.history.failure()) {
+        std::fprintf(stderr, "%s\n", saver.history.failure()->c_str());
+        _exit(4);
+      }
       second = !second;
     }
   } catch (const RuntimeError& error) {
@@ -137,6 +155,10 @@ struct Outcome {
   std::vector<std::string> others;         // the files beside MTOT.MAX and MOVIES.TPK
   std::vector<std::string> hiddenBackups;  // the backups' new files
   std::size_t backups = 0;
+  std::vector<std::string> hiddenHistory;  // the history's new files
+  std::vector<std::string> history;        // its lines, oldest first
+  std::size_t unreadable = 0;              // of them, lines cut short by a kill
+  bool inRotation = false;                 // the kill cut a rotation of the history short
 };
 
 std::vector<std::string> otherFiles(const std::filesystem::path& drive) {
@@ -166,11 +188,46 @@ std::vector<std::string> hiddenFiles(const std::filesystem::path& folder, std::s
   return names;
 }
 
+// The history holds each save once, oldest first: no line twice, no time
+// before the one above it. A line that a kill cut short in the middle of its
+// write (a long line takes more than one page) stays unreadable, and the
+// readers pass it: `unreadable` counts those, which historyAfter bounds.
+std::string historyProblem(const std::vector<std::string>& lines, std::size_t& unreadable) {
+  std::vector<std::string> sorted = lines;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    return "a save is twice in the history";
+  }
+  const std::vector<HistoryEntry> entries = readHistory(lines);
+  unreadable = lines.size() - entries.size();
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].time < entries[i - 1].time) return "the history is out of order";
+  }
+  return "";
+}
+
 Outcome inspect(const std::filesystem::path& data, const Collections& collections) {
   Outcome outcome;
   const std::filesystem::path drive = data / "A";
   outcome.others = otherFiles(drive);
   outcome.hiddenBackups = hiddenFiles(backupsOf(data), outcome.backups);
+  std::size_t historyFiles = 0;
+  outcome.hiddenHistory = hiddenFiles(historyOf(data), historyFiles);
+  try {
+    outcome.history = HistoryLog(stateOf(data).string(), kHistoryLimit).lines('A');
+  } catch (const std::exception& error) {
+    outcome.problem = std::string("the history cannot be read: ") + error.what();
+    return outcome;
+  }
+  const std::string newer = readBytes(historyOf(data) / "A");
+  const std::filesystem::path older = historyOf(data) / "A.1";
+  outcome.inRotation = !outcome.hiddenHistory.empty() ||
+                       (std::filesystem::exists(older) && newer.starts_with(readBytes(older)));
+  if (const std::string problem = historyProblem(outcome.history, outcome.unreadable);
+      !problem.empty()) {
+    outcome.problem = problem;
+    return outcome;
+  }
   const std::string bytes = readBytes(drive / "MOVIES.TPK");
   for (int which = 0; which < 2; ++which) {
     if (bytes == collections.files[which]) outcome.collection = which;
@@ -203,6 +260,39 @@ Outcome inspect(const std::filesystem::path& data, const Collections& collection
     }
   }
   return outcome;
+}
+
+// What a run did to the history, "" when it is as it must be: what earlier
+// kills left is gone but for the last one's own new file, and the history is
+// what it was (less the older lines a rotation let go) and then one line for
+// each save the run completed (and for the one it was killed in, when the kill
+// came after its line, or during it: then cut short).
+std::string historyAfter(const Outcome& before, const Outcome& after, int completed, bool killed) {
+  if (after.hiddenHistory.size() > (killed ? 1 : 0)) {
+    return std::to_string(after.hiddenHistory.size()) + " new files in the history folder";
+  }
+  // Only the line of the save the kill came in may be cut short.
+  if (after.unreadable > before.unreadable + (killed ? 1 : 0)) {
+    return std::to_string(after.unreadable - before.unreadable) +
+           " more history lines cannot be read";
+  }
+  std::size_t kept = 0;  // the lines from before, at the start
+  while (kept < after.history.size() && std::find(before.history.begin(), before.history.end(),
+                                                  after.history[kept]) != before.history.end()) {
+    ++kept;
+  }
+  if (!std::equal(after.history.begin(), after.history.begin() + static_cast<long>(kept),
+                  before.history.end() - static_cast<long>(kept))) {
+    return "the history lost a save between the ones it kept";
+  }
+  const std::size_t added = after.history.size() - kept;
+  const auto fewest = static_cast<std::size_t>(kept > 0 || before.history.empty() ? completed : 1);
+  const auto most = static_cast<std::size_t>(completed + (killed ? 1 : 0));
+  if (added < fewest || added > most) {
+    return std::to_string(added) + " lines added to the history by " + std::to_string(completed) +
+           " saves";
+  }
+  return "";
 }
 
 struct Child {
@@ -260,24 +350,26 @@ int killChild(const Child& child) {
   return saves;
 }
 
+// How long one save takes here, from a child left to save for a while.
+long long microsPerSave(const std::filesystem::path& data, const Collections& collections) {
+  using Clock = std::chrono::steady_clock;
+  Child calibration = startSaving(data, collections, true);
+  awaitStart(calibration);
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int saves = killChild(calibration);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  return std::max<long long>(100, micros / std::max(1, saves));
+}
+
 int run(int kills, std::uint64_t seed) {
   TemporaryFolder data;
   const Collections collections;
   writeBytes(data.path() / "A" / "MTOT.MAX", numberLine(kMovies));
   writeBytes(data.path() / "A" / "MOVIES.TPK", collections.files[0]);
 
-  // How long one save takes here, from a child left to save for a while.
-  using Clock = std::chrono::steady_clock;
-  Child calibration = startSaving(data.path(), collections, true);
-  awaitStart(calibration);
-  const Clock::time_point calibrationStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const int calibrationSaves = killChild(calibration);
-  const auto calibrationMicros =
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - calibrationStart)
-          .count();
-  const long long saveMicros =
-      std::max<long long>(100, calibrationMicros / std::max(1, calibrationSaves));
+  const long long saveMicros = microsPerSave(data.path(), collections);
 
   std::mt19937_64 random(seed);
   // Each kill lands somewhere in the child's first three saves.
@@ -288,6 +380,7 @@ int run(int kills, std::uint64_t seed) {
   int changed = 0;      // the kill left the other one
   int midSave = 0;      // the kill left the save's temporary file behind
   int midBackup = 0;    // the kill left a backup's new file behind
+  int midRotation = 0;  // the kill cut a rotation of the history short
   int mostLeft = 0;     // the most files besides MTOT.MAX and MOVIES.TPK at once
   long long saves = 0;  // saves completed by the killed processes
   int failures = 0;
@@ -296,8 +389,11 @@ int run(int kills, std::uint64_t seed) {
     Child child = startSaving(data.path(), collections, onDrive == 0);
     awaitStart(child);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    saves += killChild(child);
-    const Outcome outcome = inspect(data.path(), collections);
+    const int completed = killChild(child);
+    saves += completed;
+    Outcome outcome = inspect(data.path(), collections);
+    if (outcome.problem.empty()) outcome.problem = historyAfter(before, outcome, completed, true);
+    midRotation += outcome.inRotation ? 1 : 0;
     const int left = static_cast<int>(outcome.others.size());
     for (const std::string& name : outcome.others) {
       if (std::find(before.others.begin(), before.others.end(), name) == before.others.end()) {
@@ -340,7 +436,8 @@ int run(int kills, std::uint64_t seed) {
   // A save after the last kill leaves only the two files.
   if (failures == 0) {
     Saver(data.path()).save(collections.libraries[onDrive == 0 ? 1 : 0]);
-    const Outcome last = inspect(data.path(), collections);
+    Outcome last = inspect(data.path(), collections);
+    if (last.problem.empty()) last.problem = historyAfter(before, last, 1, false);
     if (!last.problem.empty() || last.collection == onDrive || !last.others.empty() ||
         !last.hiddenBackups.empty() || last.backups > kBackupsKept) {
       std::fprintf(stderr,
@@ -353,10 +450,11 @@ int run(int kills, std::uint64_t seed) {
 
   std::printf(
       "kills %d (seed %llu): old collection kept %d, new one in place %d, killed while the new "
-      "file was written %d, while a backup was written %d; saves completed %lld, one save %.1f "
-      "ms; most files left beside MOVIES.TPK and the backups at once %d; %s\n",
+      "file was written %d, while a backup was written %d, in the history's rotation %d; saves "
+      "completed %lld, one save %.1f ms; most files left beside MOVIES.TPK and the backups at "
+      "once %d; %s\n",
       kept + changed, static_cast<unsigned long long>(seed), kept, changed, midSave, midBackup,
-      saves, static_cast<double>(saveMicros) / 1000.0, mostLeft,
+      midRotation, saves, static_cast<double>(saveMicros) / 1000.0, mostLeft,
       failures == 0 ? "all whole" : "FAILED");
   return failures == 0 ? 0 : 1;
 }

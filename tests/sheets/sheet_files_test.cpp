@@ -230,8 +230,13 @@ TEST_F(SheetFilesTest, MalformedSheetsAreRefusedWithTheirCause) {
       {"ods", kFixtures / "no_header.ods", "holds no header row"},
       {"xlsx", folder / "text.xlsx", "is not a zip archive, as a spreadsheet file is"},
       {"xlsx", folder / "cut.xlsx", "is not a zip archive, as a spreadsheet file is"},
-      {"xlsx", kFixtures / "movies.ods", "is a zip archive but no XLSX workbook"},
-      {"ods", kFixtures / "movies.xlsx", "is a zip archive but no OpenDocument spreadsheet"},
+      // A workbook of the other format says which word imports it.
+      {"xlsx", kFixtures / "movies.ods",
+       "is a zip archive but no XLSX workbook: it is an OpenDocument spreadsheet, so import it "
+       "with --import ods"},
+      {"ods", kFixtures / "movies.xlsx",
+       "is a zip archive but no OpenDocument spreadsheet: it is an XLSX workbook, so import it "
+       "with --import xlsx"},
       {"xlsx", folder / "bomb.xlsx",
        "unpacks to more than 32 MiB, more than the spreadsheet of any collection"},
       {"ods", folder / "bomb.ods",

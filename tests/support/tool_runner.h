@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -83,6 +84,8 @@ class ToolsTest : public ::testing::Test {
                         err};
     machine.history = &history;
     machine.now = [this] { return now; };
+    machine.utcOffset = utcOffset;
+    machine.driveFolder = [&folders](char letter) { return folders.folderOf(letter); };
     const int code = runTool(line.request, machine);
     historyFailure = recorder.failure();
     return code;
@@ -93,6 +96,9 @@ class ToolsTest : public ::testing::Test {
   std::chrono::system_clock::time_point now =
       std::chrono::system_clock::from_time_t(1'800'000'000);  // 2027-01-15 08:00:00 UTC
   CollectionBackups backups{"", [this] { return now += std::chrono::seconds(1); }};
+  // The tools' time zone: UTC unless a test says otherwise.
+  std::function<std::chrono::seconds(std::chrono::system_clock::time_point)> utcOffset =
+      [](std::chrono::system_clock::time_point) { return std::chrono::seconds(0); };
   std::optional<std::string> driveInUse;
   // Whether the runs remember the version of MOVIES.TPK this machine last
   // read or wrote in the state folder, as main.cpp does.

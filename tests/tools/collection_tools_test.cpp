@@ -1,6 +1,7 @@
 #include "tools/collection_tools.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <optional>
@@ -83,6 +84,85 @@ TEST_F(ToolsTest, TwoFilesOfOneNameInTwoCasesAreRefusedNamingBoth) {
                              "case; keep one of them; neither file is read\n")
         << words[0];
     EXPECT_EQ(out.str(), "") << words[0];
+  }
+}
+
+// A FIFO that no one writes to would hold a tool for ever: every tool that
+// reads a file refuses it at once, as it refuses a folder, and reads nothing.
+TEST_F(ToolsTest, AFifoOrAFolderGivenToReadIsRefusedAtOnce) {
+  givenCollection(100, {recordOf("007", "Jaws")});
+  const std::string before = file("MOVIES.TPK");
+  const std::string fifo = (temporary.path() / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = temporary.path().string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string kind;
+  } cases[] = {
+      {{"--diff"}, "a MOVIES.TPK file"},     {{"--import", "csv"}, "a CSV file"},
+      {{"--import", "json"}, "a JSON file"}, {{"--import", "xlsx"}, "an XLSX file"},
+      {{"--import", "ods"}, "an ODS file"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : {fifo, folder}) {
+      std::vector<std::string> words = c.words;
+      words.push_back(name);
+      EXPECT_EQ(run(words), kToolRefused) << c.kind << " " << name;
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str(), "tpk320: " + name +
+                               (name == fifo ? ": a pipe or a device, not " + c.kind +
+                                                   "; give - to read standard input\n"
+                                             : ": a folder, not " + c.kind + "\n"))
+          << c.kind;
+      EXPECT_EQ(file("MOVIES.TPK"), before);
+    }
+  }
+}
+
+// A refusal quotes what came from outside cut to one line's worth, names a
+// number too large as such, and takes --separator only where a file has one.
+TEST_F(ToolsTest, RefusalsNameTheirCauseInOneShortLine) {
+  givenCollection(100, {recordOf("007", "Jaws", "", "", "", "Kim")});
+  const std::string before = file("MOVIES.TPK");
+  const std::string key(900'000, 'k');
+  writeBytes(temporary.path() / "in.json", "[{\"" + key + "\": \"x\"}]");
+  const std::string json = (temporary.path() / "in.json").string();
+  writeBytes(temporary.path() / "in.csv", "tape," + key + "\r\n1,x\r\n");
+  const std::string csv = (temporary.path() / "in.csv").string();
+  const std::string cut = std::string(60, 'k') + "...";
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string said;
+  } cases[] = {
+      {{"--import", "json", json},
+       kToolRefused,
+       json + " movie 1: unknown key \"" + cut +
+           "\" (the keys are tape, title, rating, run_time, category, on_loan_to); nothing "
+           "added"},
+      {{"--import", "csv", csv},
+       kToolRefused,
+       csv + " row 1: unknown column \"" + cut +
+           "\" (the columns are tape, title, rating, run_time, category, on_loan_to); nothing "
+           "added"},
+      {{"--loans", "--days", "99999999999999999999"},
+       kToolRefused,
+       "--days 99999999999999999999 is too large: at most 9223372036854775807 days"},
+      {{"--loans", "--days", "-99999999999999999999"},
+       kToolRefused,
+       "--days needs a whole number of days (0 or more), not \"-99999999999999999999\""},
+      {{"--import", "json", json, "--separator", ";"},
+       kUsageError,
+       "--separator goes with --import csv only: a JSON file has no separator"},
+      {{"--import", "xlsx", json, "--separator", "tab"},
+       kUsageError,
+       "--separator goes with --import csv only: an XLSX file has no separator"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.words), c.code) << c.said.substr(0, 80);
+    EXPECT_EQ(err.str(), "tpk320: " + c.said + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(file("MOVIES.TPK"), before);
   }
 }
 

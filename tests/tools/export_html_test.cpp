@@ -85,9 +85,19 @@ TEST(ExportHtml, ThePageNeedsNothingFromOutside) {
   const std::string page = pageOf(libraryOf(knownCollection()));
   EXPECT_TRUE(
       page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"));
-  EXPECT_TRUE(contains(page,
-                       "content=\"default-src 'none'; style-src 'unsafe-inline'; "
-                       "script-src 'unsafe-inline'\""));
+  // The page's own script runs by its hash (SHA-256, 44 characters of
+  // base64), and no other: markup that slipped into the page would not run.
+  const std::string policy =
+      "content=\"default-src 'none'; style-src 'unsafe-inline'; "
+      "script-src 'sha256-";
+  ASSERT_TRUE(contains(page, policy));
+  const std::string hash = page.substr(page.find(policy) + policy.size(), 46);
+  EXPECT_EQ(hash.substr(43), "='\"") << hash;
+  EXPECT_EQ(
+      hash.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+      43u)
+      << hash;
+  EXPECT_EQ(occurrences(page, "unsafe-inline"), 1u);  // the style's
   for (const char* reference : {"src=", "href=", "url(", "@import", "//"}) {
     // The charts' namespace name is the one address, and it is never fetched.
     std::string rest = page;

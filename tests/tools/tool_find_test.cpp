@@ -62,5 +62,41 @@ TEST_F(ToolsOnAFixture, FindLoansAndCheck) {
   EXPECT_EQ(heldDrives, "") << "reading tools hold no drive";
 }
 
+// A letter with or without its accent, in either case, is one letter to the
+// tools' searches: what the user types without accents finds the titles.
+TEST_F(ToolsTest, FindIsBlindToAccentsAndCase) {
+  givenCollection(100, {recordOf("113",
+                                 "Am\x82"
+                                 "lie"),
+                        recordOf("114",
+                                 "Se\xA4"
+                                 "or \xA5"
+                                 "and\xA3"),
+                        recordOf("115",
+                                 "Die Stra\xE1"
+                                 "e",
+                                 "", "", "", "J\x9Argen"),
+                        recordOf("116", "Amel")});
+  struct Case {
+    const char* text;
+    const char* tapes;  // the movies found, in order
+  } cases[] = {
+      {"amelie", "113"},  {"AMÉLIE", "113"}, {"senor nandu", "114"}, {"SEÑOR ÑANDÚ", "114"},
+      {"strasse", "115"}, {"STRAßE", "115"}, {"jurgen", "115"},      {"amél", "113 116"},
+      {"eli", "113"},     {"e STR", "115"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(run({"--find", c.text}), kToolDone) << c.text;
+    std::string tapes;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      tapes += (tapes.empty() ? "" : " ") + line.substr(0, 3);
+    }
+    EXPECT_EQ(tapes, c.tapes) << c.text;
+  }
+  EXPECT_EQ(run({"--find", "die\x01"}), kNothingFound);
+  EXPECT_EQ(run({"--find", "115die"}), kNothingFound);  // within one field, not across two
+}
+
 }  // namespace
 }  // namespace marqueon

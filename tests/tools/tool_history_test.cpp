@@ -4,6 +4,7 @@
 // The tools and a whole-program run of the screens on the same data folder
 // and state folder, the screens' saves watched as main.cpp watches them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -100,14 +101,34 @@ TEST_F(HistoryTest, TheScreensCommandsAreRecordedChangeByChangeAndASortNotAtAll)
   // Since when, against the tools' fixed clock (2027-01-15 08:00 UTC).
   ASSERT_EQ(run({"--loans"}), kToolDone);
   EXPECT_EQ(out.str(),
-            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+            "011  Alien                            Kim             since 2026-12-25 (20 days)\n");
   ASSERT_EQ(run({"--loans", "--days", "21"}), kToolDone);
   EXPECT_EQ(out.str(), "");
   ASSERT_EQ(run({"--loans", "--days", "20"}), kToolRefused);  // a cron job's reminder
   EXPECT_EQ(out.str(),
-            "011  Alien                                     Kim  since 2026-12-25 (20 days)\n");
+            "011  Alien                            Kim             since 2026-12-25 (20 days)\n");
   EXPECT_EQ(run({"--loans", "--days", "many"}), kToolRefused);
   EXPECT_EQ(err.str(), "tpk320: --days needs a whole number of days (0 or more), not \"many\"\n");
+}
+
+// A history that cannot be read (here a FIFO, which is never waited on) is
+// named once with its drive; --loans still lists the loans, without dates.
+TEST_F(HistoryTest, AnUnreadableHistoryIsToldAndTheLoansAreListedWithoutDates) {
+  screens.givenCollection(50, kMovies);
+  ASSERT_EQ(run({"--loans"}), kToolDone) << err.str();
+  const std::string undated = out.str();  // no history yet: no dates
+  ASSERT_NE(undated.find("Margaret"), std::string::npos) << undated;
+  std::filesystem::create_directories(log.fileOf('A').parent_path());
+  ASSERT_EQ(::mkfifo(log.fileOf('A').c_str(), 0600), 0);
+  const std::string cause =
+      "the history of drive A: cannot be read (" + log.fileOf('A').string() + ": not a plain file)";
+
+  ASSERT_EQ(run({"--loans"}), kToolDone);
+  EXPECT_EQ(out.str(), undated);
+  EXPECT_EQ(err.str(), "tpk320: " + cause + "; the loans are listed without their dates\n");
+  EXPECT_EQ(run({"--history"}), kToolRefused);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "tpk320: " + cause + "\n");
 }
 
 TEST_F(HistoryTest, ACopyPutInBetweenTheLoadAndTheSaveIsMergedKeptAndToldOnce) {
@@ -201,12 +222,60 @@ TEST_F(HistoryTest, TheToolsWritesAreRecordedUnderTheirOptions) {
   now += 24h * 3;
   ASSERT_EQ(run({"--loans", "B"}), kToolDone);
   EXPECT_EQ(out.str(),
-            "007  Jaws                                      Ann  since before 2027-01-15 (over 3 "
-            "days)\n"
-            "012  Heat                                      Bob  since 2027-01-15 (3 days)\n");
+            "007  Jaws                  Ann             since before 2027-01-15 (over 3 days)\n"
+            "012  Heat                  Bob             since 2027-01-15 (3 days)\n");
   ASSERT_EQ(run({"--loans", "B", "--days", "3"}), kToolRefused);
   ASSERT_EQ(run({"--loans", "B", "--days", "4"}), kToolDone);
   EXPECT_EQ(out.str(), "");
+}
+
+// The tools give times in local time, each with its offset from UTC; JSON
+// keeps UTC. A save at 08:00 UTC on 2027-01-15 is 09:00 in Berlin (winter,
+// +01:00) and, half a year on, a save at 08:00 UTC is 10:00 (+02:00).
+TEST_F(HistoryTest, HistoryAndBackupsAreInLocalTimeWithTheirOffset) {
+  screens.givenCollection(50, {kMovies[0]});
+  writeBytes(temporary.path() / "new.csv", "tape,title\n012,Heat\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone);
+  utcOffset = [](std::chrono::system_clock::time_point time) {
+    const auto summer = std::chrono::system_clock::from_time_t(1'806'000'000);  // 2027-03-28
+    return time < summer ? std::chrono::seconds(3600) : std::chrono::seconds(7200);
+  };
+  ASSERT_EQ(run({"--history"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-01-15 09:00 +01:00  added    012 Heat\n");
+  ASSERT_EQ(run({"--history", "HÉAT"}), kToolDone);  // accents aside, as --find compares
+  EXPECT_EQ(out.str(), "2027-01-15 09:00 +01:00  added    012 Heat\n");
+  ASSERT_EQ(run({"--backups"}), kToolDone);
+  EXPECT_EQ(out.str(), "MOVIES-20270115T080001.000Z.TPK  2027-01-15 09:00:01 +01:00  1 movie\n");
+  ASSERT_EQ(run({"--history", "--json"}), kToolDone);
+  EXPECT_NE(out.str().find("\"time\":\"2027-01-15T08:00:01.000Z\""), std::string::npos)
+      << out.str();
+
+  now += 24h * 180;
+  writeBytes(temporary.path() / "new.csv", "tape,title\n013,Ran\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone);
+  ASSERT_EQ(run({"--history", "ran"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-07-14 10:00 +02:00  added    013 Ran\n");
+  utcOffset = [](std::chrono::system_clock::time_point) { return std::chrono::seconds(-5 * 3600); };
+  ASSERT_EQ(run({"--history", "ran"}), kToolDone);
+  EXPECT_EQ(out.str(), "2027-07-14 03:00 -05:00  added    013 Ran\n");
+}
+
+// Every line within 80 columns, the borrower and "since" each in one column:
+// a title as long as its field gives way, cut with an ellipsis.
+TEST_F(HistoryTest, LoansFitEightyColumnsWithTheirColumnsAligned) {
+  const std::string title = "The Assassination of Jesse James by the ";  // 40 characters
+  screens.givenCollection(50, {recordOf("007", title, "", "", "", "Maximilian Kol"),
+                               recordOf("008", "Ran", "", "", "", "Jo")});
+  writeBytes(temporary.path() / "new.csv", "tape,title,on_loan_to\n012,Heat,Bob\n");
+  ASSERT_EQ(run({"--import", "csv", (temporary.path() / "new.csv").string()}), kToolDone)
+      << err.str();
+  now += 24h * 12;
+  ASSERT_EQ(run({"--loans"}), kToolDone);
+  EXPECT_EQ(
+      out.str(),
+      "007  The Assassination\u2026   Maximilian Kol  since before 2027-01-15 (over 12 days)\n"
+      "008  Ran                  Jo              since before 2027-01-15 (over 12 days)\n"
+      "012  Heat                 Bob             since 2027-01-15 (12 days)\n");
 }
 
 }  // namespace

@@ -245,6 +245,12 @@ TEST_F(ToolsOnAFixture, AnImportThatDoesNotFitIsRefusedWholeWithItsRow) {
        "row 3: the on-loan name is 16 characters long, more than 14"},
       {header + "1,Caf\xC3\xA9 \xE2\x82\xAC\r\n",
        "row 2: the title holds \"€\", which code page 437 lacks"},
+      // UTF-8 read as Latin-1, or as Windows-1252, and saved again.
+      {header + "1,CafÃ©\r\n",
+       "row 2: \"CafÃ©\" looks like \"Café\" in UTF-8 read as Latin-1 (or Windows-1252) and "
+       "saved again; open the file as UTF-8 and save it as CSV in UTF-8"},
+      {header + "1,Fine\r\n2,SeÃ±or Ã‘andÃº\r\n",
+       "row 3: \"SeÃ±or Ã‘andÃº\" looks like \"Señor Ñandú\""},
       {header + "^^^,Deleted?\r\n", "row 2: the tape number ^^^ marks a deleted movie"},
       {header + ",No tape\r\n", "row 2: the tape number is empty"},
       {header + "1,A\r\n2,B\r\n\r\n3,C\r\n",

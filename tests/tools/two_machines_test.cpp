@@ -36,7 +36,7 @@ TEST_F(TwoMachinesTest, ALoanMadeElsewhereYesterdayIsDatedYesterdayHere) {
   EXPECT_EQ(out.str(), "");
   ASSERT_EQ(run({"--loans"}), kToolDone);
   EXPECT_EQ(out.str(),
-            "011  Alien                                     Kim  since 2027-01-14 (1 day)\n");
+            "011  Alien                              Kim             since 2027-01-14 (1 day)\n");
   ASSERT_EQ(run({"--history"}), kToolDone);
   EXPECT_EQ(out.str(),
             "2027-01-14 08:00  found changed elsewhere\n"

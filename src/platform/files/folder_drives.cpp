@@ -310,16 +310,76 @@ long lockHolder(int descriptor) {
   return inodeMatches == 1 ? byInode : 0;
 }
 
+// The new file of a save, made beside its target under a name of its own,
+// with the replaced file's owner, group and permissions where it had them.
+struct NewFile {
+  struct Kept {
+    std::optional<mode_t> mode;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+  };
+  FileDescriptor descriptor;
+  fs::path path;
+};
+
+NewFile createNewFile(const fs::path& home, const std::string& base, std::optional<mode_t> mode,
+                      std::optional<std::pair<uid_t, gid_t>> owner) {
+  for (int attempt = 0;; ++attempt) {
+    fs::path temporary = home / temporaryName(base);
+    FileDescriptor descriptor(
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666));
+    if (!descriptor) {
+      if (errno == EEXIST && attempt < 100) continue;
+      raiseSystemError(errno, temporary);
+    }
+    if (lockWhileWritten(descriptor.get())) {
+      // Another run of the program may have taken the file for stale in the
+      // moment before the lock: then it is gone, and another name is tried.
+      struct stat status {};
+      if (fstat(descriptor.get(), &status) == 0 && status.st_nlink == 0 && attempt < 100) {
+        continue;
+      }
+    }
+    // The replaced file's owner and group stay (root saving a user's
+    // collection must not take it over); where the system refuses, the
+    // user's own file simply keeps the user's. Then the permissions, which a
+    // change of owner may clear and the creation mask must not narrow.
+    if (owner) {
+      struct stat created {};
+      if (fstat(descriptor.get(), &created) == 0 &&
+          (created.st_uid != owner->first || created.st_gid != owner->second)) {
+        // A refusal leaves the file the user's own, as said above.
+        [[maybe_unused]] const int refused = fchown(descriptor.get(), owner->first, owner->second);
+      }
+    }
+    if (mode) (void)fchmod(descriptor.get(), *mode);
+    return {std::move(descriptor), std::move(temporary)};
+  }
+}
+
+// A file or folder of a save that is gone: with its folder, the disk was
+// taken out (not ready); otherwise the system's own error.
+[[noreturn]] void raiseGone(int systemError, const fs::path& folder, const fs::path& path) {
+  if (systemError == ENOENT || systemError == ENOTDIR) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      failWith(kDiskNotReady, folder, "folder missing");
+    }
+  }
+  raiseSystemError(systemError, path);
+}
+
 // The new content goes to a file of its own beside the target; close() makes
 // it durable and renames it over the target, so the target is always either
 // the old file or the new one, whole.
 class FolderFile final : public WritableFile {
  public:
-  FolderFile(FileDescriptor descriptor, fs::path folder, fs::path temporary, fs::path target)
+  FolderFile(FileDescriptor descriptor, fs::path folder, fs::path temporary, fs::path target,
+             NewFile::Kept kept)
       : descriptor_(std::move(descriptor)),
         folder_(std::move(folder)),
         temporary_(std::move(temporary)),
-        target_(std::move(target)) {}
+        target_(std::move(target)),
+        kept_(kept) {}
 
   FolderFile(const FolderFile&) = delete;
   FolderFile& operator=(const FolderFile&) = delete;
@@ -339,9 +399,21 @@ class FolderFile final : public WritableFile {
 
   void close() override {
     if (closed_) return;
-    syncContent();
     if (!renamed_) {
-      if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
+      syncContent();
+      if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        // A disk taken out and put back may come back without the new file:
+        // it is made again from what was written.
+        if (error != ENOENT || !isFolder(folder_) || isFolder(temporary_, true)) {
+          raiseGone(error, folder_, target_);
+        }
+        remakeNewFile();
+        syncContent();
+        if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+          raiseGone(errno, folder_, target_);
+        }
+      }
       renamed_ = true;
     }
     finish();
@@ -349,8 +421,15 @@ class FolderFile final : public WritableFile {
 
   ReplacedFile closeTakingReplaced(std::size_t limit) override {
     if (closed_) return replaced_;
-    syncContent();
     if (!renamed_) {
+      syncContent();
+      // A disk taken out and put back may come back without the new file:
+      // it is made again from what was written.
+      if (!isFolder(temporary_, true)) {
+        if (!isFolder(folder_)) raiseGone(ENOENT, folder_, target_);
+        remakeNewFile();
+        syncContent();
+      }
       replaced_ = swapIn(limit);
       renamed_ = true;
     }
@@ -359,28 +438,12 @@ class FolderFile final : public WritableFile {
   }
 
  private:
-  void syncContent() {
-    if (synced_) return;
-    if (mustRewrite_) {
-      // After a failed flush the written pages cannot be trusted: write
-      // the whole content again before flushing.
-      if (ftruncate(descriptor_.get(), 0) != 0) raiseSystemError(errno, temporary_);
-      writeAt(content_, 0);
-      mustRewrite_ = false;
-    }
-    if (fsync(descriptor_.get()) != 0) {
-      mustRewrite_ = true;
-      raiseSystemError(errno, temporary_);
-    }
-    synced_ = true;
-  }
-
   // The rename is made durable by flushing the folder; a folder that may
   // be written but not read cannot be flushed, and the file is in place.
   void finish() {
     {
       const FileDescriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (!folder && errno != EACCES && errno != EPERM) raiseSystemError(errno, folder_);
+      if (!folder && errno != EACCES && errno != EPERM) raiseGone(errno, folder_, folder_);
       if (folder && fsync(folder.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
         raiseSystemError(errno, folder_);
       }
@@ -416,18 +479,49 @@ class FolderFile final : public WritableFile {
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != ENOENT &&
         errno != EEXIST) {
-      raiseSystemError(errno, target_);
+      raiseGone(errno, folder_, target_);
     }
     ReplacedFile found{true, std::string()};
     if (!readWholeFile(target_, *found.content, limit)) {
       found.content.reset();
       if (errno != ENOENT) found.known = false;
     }
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseSystemError(errno, target_);
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) raiseGone(errno, folder_, target_);
     return found;
   }
 
  private:
+  // Whether PATH is there (ANY: as anything; otherwise as a folder).
+  static bool isFolder(const fs::path& path, bool any = false) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && (any || S_ISDIR(status.st_mode));
+  }
+
+  // The content written so far made durable in the new file.
+  void syncContent() {
+    if (synced_) return;
+    if (mustRewrite_) {
+      // After a failed flush the written pages cannot be trusted: write
+      // the whole content again before flushing.
+      if (ftruncate(descriptor_.get(), 0) != 0) raiseSystemError(errno, temporary_);
+      writeAt(content_, 0);
+      mustRewrite_ = false;
+    }
+    if (fsync(descriptor_.get()) != 0) {
+      mustRewrite_ = true;
+      raiseSystemError(errno, temporary_);
+    }
+    synced_ = true;
+  }
+
+  void remakeNewFile() {
+    NewFile created = createNewFile(folder_, target_.filename().string(), kept_.mode, kept_.owner);
+    descriptor_ = std::move(created.descriptor);
+    temporary_ = std::move(created.path);
+    synced_ = false;
+    mustRewrite_ = true;
+  }
+
   // Writes the bytes at the offset; on failure the file is cut back to the
   // offset, so the same write can be made again.
   void writeAt(std::string_view bytes, std::size_t offset) {
@@ -452,6 +546,7 @@ class FolderFile final : public WritableFile {
   fs::path folder_;
   fs::path temporary_;
   fs::path target_;
+  NewFile::Kept kept_;
   std::string content_;
   bool mustRewrite_ = false;
   bool synced_ = false;
@@ -626,37 +721,9 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   // under way in another run of the program still holds one.
   removeLeftovers(home, isTemporaryName);
   if (home != folder) removeLeftovers(folder, isTemporaryName);
-  for (int attempt = 0;; ++attempt) {
-    fs::path temporary = home / temporaryName(base);
-    FileDescriptor descriptor(
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666));
-    if (!descriptor) {
-      if (errno == EEXIST && attempt < 100) continue;
-      raiseSystemError(errno, temporary);
-    }
-    if (lockWhileWritten(descriptor.get())) {
-      // Another run of the program may have taken the file for stale in the
-      // moment before the lock: then it is gone, and another name is tried.
-      struct stat status {};
-      if (fstat(descriptor.get(), &status) == 0 && status.st_nlink == 0 && attempt < 100) {
-        continue;
-      }
-    }
-    // The replaced file's owner and group stay (root saving a user's
-    // collection must not take it over); where the system refuses, the
-    // user's own file simply keeps the user's. Then the permissions, which a
-    // change of owner may clear and the creation mask must not narrow.
-    if (owner) {
-      struct stat created {};
-      if (fstat(descriptor.get(), &created) == 0 &&
-          (created.st_uid != owner->first || created.st_gid != owner->second)) {
-        // A refusal leaves the file the user's own, as said above.
-        [[maybe_unused]] const int refused = fchown(descriptor.get(), owner->first, owner->second);
-      }
-    }
-    if (mode) (void)fchmod(descriptor.get(), *mode);
-    return std::make_unique<FolderFile>(std::move(descriptor), home, temporary, target);
-  }
+  NewFile created = createNewFile(home, base, mode, owner);
+  return std::make_unique<FolderFile>(std::move(created.descriptor), home, created.path, target,
+                                      NewFile::Kept{mode, owner});
 }
 
 }  // namespace marqueon

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
+#include "platform/files/leftover_files.h"
 #include "platform/files/state_files.h"
 
 namespace marqueon {
@@ -31,16 +32,75 @@ void writeAll(int descriptor, std::string_view bytes, const fs::path& path) {
   }
 }
 
+// The older file of a history file NAME: NAME.1.
+std::string olderName(const std::string& name) {
+  return name + ".1";
+}
+
+// The new files of a rotation cut off (".A.new", ".A.1.new"): a drive's
+// letter, or its letter and ".1", between "." and ".new".
+bool isHistoryNewFile(std::string_view name) {
+  if (name.size() <= 1 + kNewFileSuffix.size() || name[0] != '.' ||
+      !name.ends_with(kNewFileSuffix)) {
+    return false;
+  }
+  const std::string_view inner = name.substr(1, name.size() - 1 - kNewFileSuffix.size());
+  return inner.size() == 1 || (inner.size() == 3 && inner.substr(1) == ".1");
+}
+
+// A file of the history as far as LIMIT, or none when it is not there.
+std::string readHistoryFile(const fs::path& path, std::size_t limit = std::string::npos) {
+  std::string content;
+  const bool found = readWholeFile(path, content, limit);
+  if (!found && errno == EINVAL) throw std::runtime_error(path.string() + ": not a plain file");
+  if (!found && errno != ENOENT) fail(path, errno);
+  if (!found) content.clear();
+  return content;
+}
+
+// A rotation writes the older half to the older file first and then the rest
+// as the file itself. Cut off between the two, the file still begins with
+// every line the older file now holds: that beginning is the older file's,
+// and counts once. (Saves are stamped to the millisecond, so a complete
+// rotation never leaves the file beginning with the older file's lines.)
+std::size_t movedPart(std::string_view older, std::string_view content) {
+  return !older.empty() && content.starts_with(older) ? older.size() : 0;
+}
+
 // Moves the older half of the lines to the second file, which the older lines
 // before it leave: the history stays within about twice its limit.
-void moveOlderHalf(const fs::path& folder, const std::string& name) {
-  std::string content;
-  if (!readWholeFile(folder / name, content)) fail(folder / name, errno);
+void moveOlderHalf(const fs::path& folder, const std::string& name, std::string_view content) {
   const std::size_t cut = content.find('\n', content.size() / 2);
   if (cut == std::string::npos) return;
   const auto now = std::chrono::system_clock::now();
-  writeNewStateFile(folder, name + ".1", std::string_view(content).substr(0, cut + 1), now);
-  writeNewStateFile(folder, name, std::string_view(content).substr(cut + 1), now);
+  writeNewStateFile(folder, olderName(name), content.substr(0, cut + 1), now);
+  writeNewStateFile(folder, name, content.substr(cut + 1), now);
+}
+
+// Ends a rotation cut off before, and starts one when the file is past its
+// limit.
+void rotate(const fs::path& folder, const std::string& name, std::size_t limit) {
+  const fs::path file = folder / name;
+  const fs::path olderFile = folder / olderName(name);
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  // Their beginnings first: only a cut rotation's agree. An older file that
+  // cannot be read is replaced by the next rotation.
+  constexpr std::size_t kBeginning = 4096;
+  std::string olderBeginning;
+  std::string beginning;
+  const bool cutOff = readWholeFile(olderFile, olderBeginning, kBeginning) &&
+                      !olderBeginning.empty() && readWholeFile(file, beginning, kBeginning) &&
+                      beginning.starts_with(olderBeginning);
+  if (!cutOff && static_cast<std::size_t>(status.st_size) <= limit) return;
+  const std::string content = readHistoryFile(file);
+  const std::size_t moved = cutOff ? movedPart(readHistoryFile(olderFile), content) : 0;
+  if (moved > 0) {
+    writeNewStateFile(folder, name, std::string_view(content).substr(moved),
+                      std::chrono::system_clock::now());
+  } else if (content.size() > limit) {
+    moveOlderHalf(folder, name, content);
+  }
 }
 
 void appendEnded(std::string_view content, std::vector<std::string>& lines) {
@@ -68,11 +128,11 @@ void HistoryLog::append(char drive, std::string_view line) {
   const fs::path folder = file.parent_path();
   createStateFolders(folder);
   const std::string name = file.filename().string();
+  // What a run killed in the middle of a rotation left: its new files, when
+  // no run is writing them, and the lines it had copied but not yet removed.
+  removeLeftovers(folder, isHistoryNewFile);
+  rotate(folder, name, limit_);
   struct stat status {};
-  if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<std::size_t>(status.st_size) > limit_) {
-    moveOlderHalf(folder, name);
-  }
   const FileDescriptor descriptor(
       ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!descriptor) fail(file, errno);
@@ -94,14 +154,10 @@ std::vector<std::string> HistoryLog::lines(char drive) const {
   std::vector<std::string> lines;
   const fs::path file = fileOf(drive);
   if (file.empty()) return lines;
-  for (const fs::path& path : {fs::path(file.string() + ".1"), file}) {
-    std::string content;
-    if (!readWholeFile(path, content)) {
-      if (errno == ENOENT) continue;
-      fail(path, errno);
-    }
-    appendEnded(content, lines);
-  }
+  const std::string older = readHistoryFile(file.string() + ".1");
+  const std::string content = readHistoryFile(file);
+  appendEnded(older, lines);
+  appendEnded(std::string_view(content).substr(movedPart(older, content)), lines);
   return lines;
 }
 

@@ -54,6 +54,21 @@ int errorOf(Call&& call) {
   return 0;
 }
 
+// Writes the bytes under a file size limit of 100 bytes, as a disk that fills
+// up part way; the error number of the write that failed, or 0.
+int writeBeyond100Bytes(WritableFile& file, const std::string& bytes) {
+  rlimit saved{};
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return -1;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 100;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return -1;
+  const int error = errorOf([&] { file.write(bytes); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  return error;
+}
+
 TEST_F(FolderDrivesTest, NamesMatchWithoutRegardToCaseAndNewFilesAreUpperCase) {
   FolderDrives drives = drivesWith();
   writeBytes(driveA() / "movies.tpk", "old");
@@ -219,22 +234,47 @@ TEST_F(FolderDrivesTest, AFailedWriteCanSimplyBeMadeAgain) {
   const std::string second(82, 'b');
 
   // A file size limit makes the second write stop part way, as a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = signal(SIGXFSZ, SIG_IGN);
   auto file = drives.openForWriting('A', "MOVIES.TPK");
   file->write(first);
-  rlimit limit = saved;
-  limit.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  int error = errorOf([&] { file->write(second); });
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  signal(SIGXFSZ, previous);
-  EXPECT_EQ(error, 61);
+  EXPECT_EQ(writeBeyond100Bytes(*file, second), 61);
 
   file->write(second);
   file->close();
   EXPECT_EQ(readBytes(driveA() / "MOVIES.TPK"), first + second);
+}
+
+// A save that failed for room, with the disk then taken out: each retry
+// finds the drive not ready (never "file not found"), and the save completes
+// once the disk is back, with or without the new file on it.
+TEST_F(FolderDrivesTest, ADriveTakenAwayInTheMiddleOfASaveIsNotReadyUntilItReturns) {
+  const std::string first(82, 'a');
+  const std::string second(82, 'b');
+  for (const bool newFileKept : {true, false}) {
+    FolderDrives drives = drivesWith();
+    fs::create_directory(floppy());
+    writeBytes(floppy() / "MOVIES.TPK", "old");
+    auto file = drives.openForWriting('B', "MOVIES.TPK");
+    file->write(first);
+    EXPECT_EQ(writeBeyond100Bytes(*file, second), 61);
+
+    const fs::path away = data.path() / "away";
+    fs::rename(floppy(), away);
+    file->write(second);
+    EXPECT_EQ(errorOf([&] { file->close(); }), 71) << newFileKept;
+    EXPECT_EQ(errorOf([&] { file->close(); }), 71) << newFileKept;
+    if (newFileKept) {
+      fs::rename(away, floppy());
+    } else {
+      fs::create_directory(floppy());
+      writeBytes(floppy() / "MOVIES.TPK", "old");
+      fs::remove_all(away);
+    }
+    EXPECT_EQ(errorOf([&] { file->close(); }), 0) << newFileKept;
+    EXPECT_EQ(readBytes(floppy() / "MOVIES.TPK"), first + second) << newFileKept;
+    EXPECT_EQ(fileNames(floppy()), std::vector<std::string>{"MOVIES.TPK"}) << newFileKept;
+    file.reset();
+    fs::remove_all(floppy());
+  }
 }
 
 TEST_F(FolderDrivesTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {

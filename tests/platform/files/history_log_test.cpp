@@ -1,7 +1,12 @@
 #include "platform/files/history_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -57,6 +62,84 @@ TEST(HistoryLog, PastItsLimitTheOlderHalfMovesToTheSecondFileOnce) {
   }
   EXPECT_TRUE(std::filesystem::exists(state.path() / "history" / "A.1"));
   EXPECT_FALSE(std::filesystem::exists(state.path() / "history" / "A.2"));
+}
+
+// What a run killed in the middle of a rotation leaves, at each of its steps:
+// the older half's new file cut off, the older half in place but the file not
+// yet cut down, and that with the new file of the rest cut off. The history
+// reads each line once, and the next append cleans up and is kept.
+TEST(HistoryLog, ARotationKilledAtAnyStepLeavesTheHistoryWholeAndUndoubled) {
+  std::vector<std::string> written;
+  std::string content;
+  for (int i = 0; i < 20; ++i) {
+    written.push_back("line " + std::to_string(i));
+    content += written.back() + "\n";
+  }
+  const std::string older = content.substr(0, content.find('\n', content.size() / 2) + 1);
+  struct Case {
+    std::string what;
+    std::string olderFile;  // "" for none
+    std::vector<std::string> leftovers;
+  } cases[] = {
+      {"killed while the older half was written", "", {".A.1.new"}},
+      {"killed between the two renames", older, {}},
+      {"killed while the rest was written", older, {".A.new"}},
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryFolder state;
+    HistoryLog log(state.path().string(), 1000);
+    const std::filesystem::path folder = state.path() / "history";
+    writeBytes(folder / "A", content);
+    if (!c.olderFile.empty()) writeBytes(folder / "A.1", c.olderFile);
+    for (const std::string& name : c.leftovers) writeBytes(folder / name, older);
+    EXPECT_EQ(log.lines('A'), written) << c.what;
+    log.append('A', "after");
+    std::vector<std::string> expected = written;
+    expected.push_back("after");
+    EXPECT_EQ(log.lines('A'), expected) << c.what;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> kept =
+        c.olderFile.empty() ? std::vector<std::string>{"A"} : std::vector<std::string>{"A", "A.1"};
+    EXPECT_EQ(files, kept) << c.what;
+    if (!c.olderFile.empty()) {
+      EXPECT_EQ(readBytes(folder / "A"), content.substr(older.size()) + "after\n") << c.what;
+    }
+  }
+}
+
+// A rotation's new file that another run is writing is its own, not a leftover.
+TEST(HistoryLog, ANewFileHeldByAnotherRunStays) {
+  testing::TemporaryFolder state;
+  HistoryLog log(state.path().string());
+  const std::filesystem::path held = state.path() / "history" / ".A.1.new";
+  writeBytes(held, "being written");
+  const int descriptor = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+  log.append('A', "one");
+  EXPECT_TRUE(std::filesystem::exists(held));
+  ::close(descriptor);
+  log.append('A', "two");
+  EXPECT_FALSE(std::filesystem::exists(held));
+  EXPECT_EQ(log.lines('A'), (std::vector<std::string>{"one", "two"}));
+}
+
+// A history file that is no plain file is named as such, once.
+TEST(HistoryLog, AFifoAsTheHistoryIsNamedWithoutWaiting) {
+  testing::TemporaryFolder state;
+  HistoryLog log(state.path().string());
+  std::filesystem::create_directories(state.path() / "history");
+  ASSERT_EQ(::mkfifo(log.fileOf('A').c_str(), 0600), 0);
+  try {
+    log.lines('A');
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), log.fileOf('A').string() + ": not a plain file");
+  }
 }
 
 TEST(HistoryLog, AnAppendThatCannotBeWrittenThrowsNamingTheFile) {

@@ -1,0 +1,106 @@
+# shellcheck shell=bash
+# Two machines on one host for the runs under a real sync tool, sourced after
+# lib.sh by the scripts of the sync tools: each machine has its own home, state
+# folder and data folder ($work/a, $work/b), drive A: in it kept in sync by the
+# tool. Helpers run the tools and the screens as each machine, and check the
+# collections at the end. Not a test itself.
+
+machine_data() { printf '%s' "$work/$1/data"; }
+machine_drive() { printf '%s' "$work/$1/data/A"; }
+
+# on MACHINE COMMAND...: the command with the machine's environment.
+on() {
+  local machine=$1
+  shift
+  HOME="$work/$machine/home" MARQUEON_DATA="$(machine_data "$machine")" \
+    XDG_STATE_HOME="$work/$machine/state" MARQUEON_SOUND=silent "$@"
+}
+
+# tool MACHINE ARG...: tpk320 with the arguments as the machine; standard
+# output to $work/out, standard error to $work/err (appended to $work/told).
+tool() {
+  local machine=$1 status=0
+  shift
+  on "$machine" "$program" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  cat "$work/err" >>"$work/told"
+  return "$status"
+}
+
+# add MACHINE TAPE TITLE: the import of one movie, as the machine.
+add() {
+  printf 'tape,title\n%s,%s\n' "$2" "$3" |
+    on "$1" "$program" --import csv - >"$work/out" 2>"$work/err" ||
+    fail "$1: --import of $2 $3: $(cat "$work/err")"
+  cat "$work/err" >>"$work/told"
+}
+
+# update MACHINE CSV: --import --update of the rows (a header first).
+update() {
+  printf '%b' "$2" | on "$1" "$program" --import csv --update - >"$work/out" 2>"$work/err" ||
+    fail "$1: --import --update: $(cat "$work/err")"
+  cat "$work/err" >>"$work/told"
+}
+
+# open_screens MACHINE: the screens in tmux as the machine, at the main menu.
+open_screens() {
+  program_env=(HOME="$work/$1/home" MARQUEON_DATA="$(machine_data "$1")"
+    XDG_STATE_HOME="$work/$1/state")
+  start_program
+  wait_for "Select One:"
+}
+
+# add_in_screens TAPE TITLE: the add command of the open screens stores one
+# movie, and the empty tape number saves.
+add_in_screens() {
+  local blank_tape="║      ...      ║" blank_title="║  ........................................ ║"
+  keys 1
+  wait_for "$blank_tape" 3
+  text "$1"
+  keys Enter
+  wait_for "$blank_title" 8
+  text "$2"
+  keys Enter Enter Enter Enter Enter
+  wait_for "Are the Above Entries Correct? (*y/n)"
+  keys y
+  wait_for "$blank_tape" 3
+  keys Enter
+  wait_for "Select One:"
+}
+
+# close_screens MACHINE: 5 ends the run; what it told goes to $work/told.
+close_screens() {
+  keys 5
+  wait_for_exit
+  screen -J | grep -F "tpk320: " >>"$work/told" || true
+  stop_tmux
+}
+
+# add_on_screens MACHINE TAPE TITLE: the screens opened, one movie added, closed.
+add_on_screens() {
+  open_screens "$1"
+  add_in_screens "$2" "$3"
+  close_screens "$1"
+}
+
+# conflict_copies MACHINE: the names of the conflict copies in its drive.
+conflict_copies() {
+  ls -A "$(machine_drive "$1")" | grep -v -x -e MOVIES.TPK -e MTOT.MAX -e '\..*' || true
+}
+
+# titles MACHINE: the titles of its collection, one a line, sorted.
+titles() {
+  tool "$1" --export csv || fail "$1: --export: $(cat "$work/err")"
+  tail -n +2 "$work/out" | cut -d, -f2 | tr -d '\r' | sort
+}
+
+# collection_holds MACHINE EXPECTED: the titles are exactly the expected ones
+# (one a line, sorted).
+collection_holds() {
+  local got
+  got=$(titles "$1")
+  [[ $got == "$2" ]] || fail "$1 holds:
+$got
+not:
+$2
+(told: $(cat "$work/told"))"
+}
