@@ -59,12 +59,16 @@ std::vector<std::string> childEnvironment(const fs::path& data, const std::strin
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
     if (variable.starts_with("MARQUEON_") || variable.starts_with("TERM=") ||
-        variable.starts_with("LINES=") || variable.starts_with("COLUMNS=")) {
+        variable.starts_with("LINES=") || variable.starts_with("COLUMNS=") ||
+        variable.starts_with("XDG_STATE_HOME=")) {
       continue;
     }
     variables.emplace_back(variable);
   }
   variables.push_back("MARQUEON_DATA=" + data.string());
+  // The backups, the history and the versions known of the bench's own
+  // folder, never the user's.
+  variables.push_back("XDG_STATE_HOME=" + (data / "state").string());
   variables.push_back("MARQUEON_SOUND=silent");
   variables.push_back("MARQUEON_LPT1=" + (data / "printer.txt").string());
   variables.push_back("TERM=" + term);

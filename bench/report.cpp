@@ -174,14 +174,47 @@ std::string utcNow() {
   return text;
 }
 
+// The load and the save as the user runs them: through the drives main.cpp
+// builds, beside the same durable steps by hand, taken in turn; the notes give
+// the same two timed apart, each for a wall-clock time of its own.
+void programFileRows(const Collector& c) {
+  const auto load = c.counter("BM_LoadInTurn", "program");
+  const auto loadFloor = c.counter("BM_LoadInTurn", "floor");
+  print({"load 999 records as the program starts (its drives made, MTOT.MAX, MOVIES.TPK)",
+         duration(load),
+         "floor: each file looked up in a listing of its folder, read(2) whole, " +
+             duration(loadFloor),
+         quotient(load, loadFloor), 2.0,
+         "medians of 2000 rounds in turn; timed apart: " +
+             duration(c.seconds("BM_LoadThroughProgram")) + " and " +
+             duration(c.seconds("BM_LoadFloor"))});
+  const auto save = c.counter("BM_SaveInTurn", "program");
+  const auto saveFloor = c.counter("BM_SaveInTurn", "floor");
+  print({"save 999 records, one loan changed, as the program saves (backup, history)",
+         duration(save),
+         "floor: backup written + fsync, new file written + fsync + exchanged, folder fsync, "
+         "history line appended + fsync, by hand, " +
+             duration(saveFloor),
+         quotient(save, saveFloor), 1.5,
+         "medians of 600 rounds in turn; timed apart: " +
+             duration(c.seconds("BM_SaveThroughProgram")) + " and " +
+             duration(c.seconds("BM_SaveFloor"))});
+  const auto apart = c.seconds("BM_SaveThroughProgram");
+  const auto rotating = c.seconds("BM_SaveRotatingHistory");
+  print({"the same save when the history passes its 4 MiB and its older half moves",
+         duration(rotating), "peer: that save without the move, timed apart, " + duration(apart),
+         quotient(rotating, apart), std::nullopt,
+         "the older 2 MiB written to a file of its own and the newer 2 MiB anew, each flushed"});
+}
+
 void fileRows(const Collector& c) {
   const auto load = c.seconds("BM_LoadThroughLibrary");
   const auto read = c.seconds("BM_PlainRead");
-  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+  print({"library only: load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
          "peer: MOVIES.TPK opened, read(2) into a buffer, closed, " + duration(read),
          quotient(load, read), 2.0, ""});
   const auto throughDrive = c.seconds("BM_ReadThroughDrive");
-  print({"load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
+  print({"library only: load 999 records (MTOT.MAX, then MOVIES.TPK into the list)", duration(load),
          "floor: both files found, read and closed through the drive, not parsed, " +
              duration(throughDrive),
          quotient(load, throughDrive), std::nullopt,
@@ -190,7 +223,8 @@ void fileRows(const Collector& c) {
   const auto write = c.seconds("BM_PlainWrite");
   const auto writeFsync = c.seconds("BM_PlainWriteFsync");
   const auto byHand = c.seconds("BM_PlainWriteFsyncRename");
-  const std::string saveName = "save 999 records (written beside, fsync, rename, fsync of folder)";
+  const std::string saveName =
+      "library only: save 999 records (written beside, fsync, rename, fsync of folder)";
   print({saveName, duration(save), "peer: the same steps by hand, one write(), " + duration(byHand),
          quotient(save, byHand), 1.5, ""});
   print({saveName, duration(save), "floor: one write() + fsync, " + duration(writeFsync),
@@ -469,6 +503,7 @@ int main(int argc, char** argv) {
       "of the sorts, in each of which the list is shuffled afresh and the collection's sort and "
       "its two peers take turns on fresh copies of it\n\n");
   printHeader();
+  programFileRows(collector);
   fileRows(collector);
   sortRows(collector);
   statsRows(collector);

@@ -190,20 +190,22 @@ void HistoryRecorder::replaced(const Replacement& replacement) noexcept {
     entry.drive = replacement.drive;
     entry.writer = replacement.writer.empty() ? defaultWriter_ : std::string(replacement.writer);
     entry.changedElsewhere = replacement.changedElsewhere;
-    const std::vector<MovieFields> after = moviesOfFile(replacement.written);
+    const std::shared_ptr<const std::vector<MovieFields>> after = moviesOf(replacement.written);
     if (replacement.oldUnreadable) {
       // Not compared with nothing: that would call every movie added.
       entry.note = "the file replaced could not be read";
     } else {
       try {
-        const std::vector<MovieFields> before = replacement.old != nullptr
-                                                    ? moviesOfFile(*replacement.old)
-                                                    : std::vector<MovieFields>{};
-        entry.changes = changesBetween(before, after);
+        const std::shared_ptr<const std::vector<MovieFields>> before =
+            replacement.old != nullptr ? moviesOf(*replacement.old)
+                                       : std::make_shared<const std::vector<MovieFields>>();
+        entry.changes = changesBetween(*before, *after);
       } catch (const std::exception& damaged) {
         entry.note = std::string("the file replaced could not be compared: ") + damaged.what();
       }
     }
+    // What is written now is what the next save replaces.
+    keepDecoded(replacement.written, after);
     if (entry.changes.empty() && !entry.changedElsewhere && entry.note.empty()) return;
     entry.time = historyTime(now_());
     if (replacement.old != nullptr) entry.replacedHash = fileHash(*replacement.old);
@@ -219,7 +221,7 @@ void HistoryRecorder::replaced(const Replacement& replacement) noexcept {
 bool HistoryRecorder::foundChanged(const FoundChanged& found) noexcept {
   try {
     // A file that cannot be decoded (half copied) is no version to compare with.
-    (void)moviesOfFile(found.after);
+    keepDecoded(found.after, moviesOf(found.after));
     if (found.before != nullptr) {
       recordArrival(found.drive, *found.before, found.after, found.time);
     }
@@ -242,7 +244,7 @@ void HistoryRecorder::recordArrival(char drive, const std::string& before, std::
   entry.writer = std::string(kElsewhereWriter);
   entry.foundElsewhere = true;
   try {
-    entry.changes = changesBetween(moviesOfFile(before), moviesOfFile(after));
+    entry.changes = changesBetween(*moviesOf(before), *moviesOf(after));
   } catch (const std::exception& damaged) {
     entry.note = std::string("the version known before could not be compared: ") + damaged.what();
   }
@@ -251,6 +253,24 @@ void HistoryRecorder::recordArrival(char drive, const std::string& before, std::
   entry.replacedHash = fileHash(before);
   entry.writtenHash = fileHash(after);
   store_.append(entry.drive, historyLine(entry));
+}
+
+std::shared_ptr<const std::vector<MovieFields>> HistoryRecorder::moviesOf(std::string_view bytes) {
+  if (lastDecoded_.movies && lastDecoded_.bytes == bytes) return lastDecoded_.movies;
+  return std::make_shared<const std::vector<MovieFields>>(moviesOfFile(bytes));
+}
+
+void HistoryRecorder::keepDecoded(std::string_view bytes,
+                                  std::shared_ptr<const std::vector<MovieFields>> movies) noexcept {
+  try {
+    if (lastDecoded_.movies == movies) return;
+    lastDecoded_.movies.reset();
+    lastDecoded_.bytes.assign(bytes);
+    lastDecoded_.movies = std::move(movies);
+  } catch (...) {
+    // Out of memory: the next save decodes the file again.
+    lastDecoded_.movies.reset();
+  }
 }
 
 void HistoryRecorder::noteFailure(const std::string& reason) noexcept {

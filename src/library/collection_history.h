@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,16 @@ class HistoryRecorder final : public ReplacementObserver {
   std::optional<std::string> failure_;
   std::optional<std::string> reason_;
   std::function<void(const std::string&)> noticed_;
+  // The movies of the file this run last decoded (written, read or found),
+  // which the next save most often replaces: decoded once, not at every save.
+  struct Decoded {
+    std::string bytes;
+    std::shared_ptr<const std::vector<MovieFields>> movies;
+  };
+  Decoded lastDecoded_;
+  std::shared_ptr<const std::vector<MovieFields>> moviesOf(std::string_view bytes);
+  void keepDecoded(std::string_view bytes,
+                   std::shared_ptr<const std::vector<MovieFields>> movies) noexcept;
   void noteFailure(const std::string& reason) noexcept;
   void recordArrival(char drive, const std::string& before, std::string_view after,
                      std::optional<std::chrono::system_clock::time_point> time);

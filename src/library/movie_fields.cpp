@@ -59,8 +59,8 @@ std::array<std::string, kFieldCount> storedFields(const MovieRecord& record) {
 }
 
 MovieFields exportedFields(const MovieRecord& record) {
-  MovieFields fields = storedFields(record);
-  for (std::string& field : fields) field = cp437ToUtf8(field);
+  MovieFields fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = cp437ToUtf8(storedField(record, i));
   return fields;
 }
 

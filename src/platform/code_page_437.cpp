@@ -1,5 +1,6 @@
 #include "platform/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -80,9 +81,24 @@ std::string utf8(char32_t c) {
 }
 
 std::string cp437ToUtf8(std::string_view bytes) {
+  // Plain ASCII, as most fields are, is the same text in both.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        return code < 0x80 && cp437ToUnicode(code) == code;
+      })) {
+    return std::string(bytes);
+  }
   std::string out;
   out.reserve(bytes.size());
-  for (char byte : bytes) out += utf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  for (char byte : bytes) {
+    const char32_t c = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    // Plain ASCII, as most of a record is, is copied as it is.
+    if (c == static_cast<std::uint8_t>(byte) && c < 0x80) {
+      out += byte;
+    } else {
+      out += utf8(c);
+    }
+  }
   return out;
 }
 

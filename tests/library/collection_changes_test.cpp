@@ -75,6 +75,26 @@ TEST(CollectionChanges, PairsByTapeAndTitleThenTapeThenTitle) {
        {alien, jaws},
        {alien, heat},
        {"added    012 Heat  on loan to: \"Kim\"", "removed  013 Jaws"}},
+      // Movies shared at the start pair with each other, and their twins
+      // further on with each other.
+      {"a shared start, then its twin moved up",
+       {alien, jaws, alien},
+       {alien, alien},
+       {"removed  013 Jaws"}},
+      {"a shared start, then a twin more",
+       {alien, heat},
+       {alien, heat, alien, movie("013", "Jaws")},
+       {"added    011 Alien", "added    013 Jaws"}},
+      // A shared end whose twin lies before it on one side only: the twin
+      // further on is the one removed, as pairing equal movies in their order gives.
+      {"a twin before a shared end",
+       {alien, jaws, heat, alien},
+       {heat, alien},
+       {"removed  013 Jaws", "removed  011 Alien"}},
+      {"an edit between a shared start and end",
+       {alien, jaws, heat},
+       {alien, movie("013", "Jaws", "Kim"), heat},
+       {"changed  013 Jaws  on loan to: \"\" -> \"Kim\""}},
       {"from nothing", {}, {alien}, {"added    011 Alien"}},
       {"to nothing", {alien}, {}, {"removed  011 Alien"}},
   };

@@ -140,6 +140,37 @@ TEST(CollectionHistory, TheRecorderKeepsOnlySavesThatChangedAMovie) {
   EXPECT_EQ(recorder.failure(), std::nullopt);
 }
 
+// The recorder keeps the movies of the file it last saw, for the next save,
+// which most often replaces it; a save that replaces another file is compared
+// with that one.
+TEST(CollectionHistory, EachSaveIsComparedWithTheFileItReplaced) {
+  MemoryStore store;
+  HistoryRecorder recorder(
+      store, [] { return kChristmas; }, "tpk320");
+  const std::string one = collectionFile({recordOf("011", "Alien"), recordOf("012", "Heat")});
+  const std::string lent =
+      collectionFile({recordOf("011", "Alien"), recordOf("012", "Heat", "", "", "", "Kim")});
+  const std::string other =
+      collectionFile({recordOf("011", "Alien"), recordOf("012", "Heat", "", "", "", "Lee")});
+  EXPECT_TRUE(recorder.foundChanged({'A', nullptr, one, std::nullopt}));
+  recorder.replaced({'A', "find/edit/delete", &one, false, lent, std::nullopt});
+  recorder.replaced({'A', "find/edit/delete", &other, false, lent, std::nullopt});
+  recorder.replaced({'A', "find/edit/delete", &one, false, lent, std::nullopt});
+  recorder.replaced({'A', "find/edit/delete", &lent, false, one, std::nullopt});
+  std::vector<std::string> changes;
+  for (const std::string& line : store.lines) {
+    const std::optional<HistoryEntry> entry = readHistoryLine(line.substr(2));
+    ASSERT_TRUE(entry);
+    for (const MovieChange& change : entry->changes) changes.push_back(describeChange(change));
+  }
+  EXPECT_EQ(changes, (std::vector<std::string>{
+                         "changed  012 Heat  on loan to: \"\" -> \"Kim\"",
+                         "changed  012 Heat  on loan to: \"Lee\" -> \"Kim\"",
+                         "changed  012 Heat  on loan to: \"\" -> \"Kim\"",
+                         "changed  012 Heat  on loan to: \"Kim\" -> \"\"",
+                     }));
+}
+
 TEST(CollectionHistory, AHistoryThatCannotBeWrittenIsNotedOnceAndNeverThrows) {
   FailingStore store;
   HistoryRecorder recorder(

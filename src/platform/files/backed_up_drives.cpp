@@ -220,8 +220,8 @@ std::string BackedUpDrives::readFile(char drive, std::string_view name, std::siz
   if (content.size() >= limit) return content;
   // A version that changed while it was read is taken for changed again.
   const std::optional<FileVersion> after = versionNow(drive);
-  const std::optional<std::string> last =
-      known_ != nullptr ? known_->last(drive) : std::optional<std::string>();
+  static const std::optional<std::string> none;
+  const std::optional<std::string>& last = known_ != nullptr ? known_->last(drive) : none;
   bool taken = true;
   if (observer_ != nullptr && (known_ == nullptr || last != content)) {
     FoundChanged found;

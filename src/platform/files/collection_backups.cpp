@@ -108,13 +108,26 @@ std::chrono::system_clock::time_point timeOfBackup(std::string_view name) {
 struct Found {
   std::string name;
   std::chrono::system_clock::time_point time;
+  std::uintmax_t size = 0;
 };
+
+// The time and size of a backup's file, as its entry in the folder stands.
+void stampFound(const fs::path& folder, Found& backup) {
+  struct stat status {};
+  if (fstatat(AT_FDCWD, (folder / backup.name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  backup.time = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+  backup.size = static_cast<std::uintmax_t>(status.st_size);
+}
 
 // The backups in the folder, oldest first: the entries with a backup's name
 // that are regular files (a link, a FIFO or a device under such a name is no
 // backup, and is never opened); an empty list for a missing folder. Any other
-// failure: the system's error number in `error`.
-std::vector<Found> backupsIn(const fs::path& folder, int& error) {
+// failure: the system's error number in `error`. With `times`, each with the
+// time and size of its file; without, an entry the folder lists as a regular
+// file is taken without a look at the file.
+std::vector<Found> backupsIn(const fs::path& folder, int& error, bool times = true) {
   error = 0;
   std::vector<Found> found;
   DIR* directory = opendir(folder.c_str());
@@ -124,6 +137,10 @@ std::vector<Found> backupsIn(const fs::path& folder, int& error) {
   }
   while (dirent* entry = readdir(directory)) {
     if (!isBackupName(entry->d_name)) continue;
+    if (!times && entry->d_type == DT_REG) {
+      found.push_back({entry->d_name, {}, 0});
+      continue;
+    }
     struct stat status {};
     if (fstatat(dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(status.st_mode)) {
@@ -132,7 +149,7 @@ std::vector<Found> backupsIn(const fs::path& folder, int& error) {
     const auto time = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
                       std::chrono::duration_cast<std::chrono::system_clock::duration>(
                           std::chrono::nanoseconds(status.st_mtim.tv_nsec));
-    found.push_back({entry->d_name, time});
+    found.push_back({entry->d_name, time, static_cast<std::uintmax_t>(status.st_size)});
   }
   closedir(directory);
   // By the time in the name; a changed-elsewhere file just before an
@@ -184,7 +201,8 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
     // The new files of backups cut off (a kill while one was written).
     removeLeftovers(folder, isNewFileName);
     int error = 0;
-    const std::vector<Found> found = backupsIn(folder, error);
+    // Pruning needs only the names; the newest is compared with the content.
+    const std::vector<Found> found = backupsIn(folder, error, false);
     if (error != 0) throw std::runtime_error(systemMessage(folder, error));
     // The backups of this kind, oldest first: each kind keeps its own newest.
     std::vector<Found> kind;
@@ -192,10 +210,15 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
       if (isElsewhereName(backup.name) == changedElsewhere) kind.push_back(backup);
     }
     if (!changedElsewhere && !kind.empty()) {
-      std::string newest;
-      if (readWholeFile(folder / kind.back().name, newest, content.size() + 1) &&
-          newest == content) {
-        return kind.back().name;
+      Found& last = kind.back();
+      stampFound(folder, last);
+      if (isNewestKept(drive, last.name, last.time, last.size)) {
+        if (lastKept_->content == content) return last.name;
+      } else {
+        std::string newest;
+        if (readWholeFile(folder / last.name, newest, content.size() + 1) && newest == content) {
+          return last.name;
+        }
       }
     }
     // The name is the time it was made, unless that would not sort after the
@@ -219,7 +242,11 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
     };
     prune(static_cast<std::size_t>(kept_));
     writeNewStateFile(folder, name, content, made);
-    kind.push_back({name, made});
+    if (!changedElsewhere) {
+      lastKept_.reset();
+      lastKept_ = Kept{drive, name, made, std::string(content)};
+    }
+    kind.push_back({name, made, content.size()});
     prune(static_cast<std::size_t>(kept_));
     return name;
   } catch (const std::exception& error) {
@@ -228,6 +255,15 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
     noteFailure("unknown failure");
   }
   return std::nullopt;
+}
+
+// Whether the backup found is the one this run kept last, unchanged since:
+// the same name, and the time and size it was written with.
+bool CollectionBackups::isNewestKept(char drive, const std::string& name,
+                                     std::chrono::system_clock::time_point time,
+                                     std::uintmax_t size) const {
+  return lastKept_ && lastKept_->drive == drive && lastKept_->name == name &&
+         lastKept_->time == time && lastKept_->content.size() == size;
 }
 
 std::vector<BackupEntry> CollectionBackups::list(char drive) const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -88,6 +89,17 @@ class CollectionBackups {
   int kept_;
   std::optional<std::string> failure_;
   std::function<void(const std::string&)> noticed_;
+  // The ordinary backup this run kept last, as it wrote it: a newest backup
+  // that is still that file is compared in memory, not read again.
+  struct Kept {
+    char drive = 0;
+    std::string name;
+    std::chrono::system_clock::time_point time;
+    std::string content;
+  };
+  std::optional<Kept> lastKept_;
+  bool isNewestKept(char drive, const std::string& name, std::chrono::system_clock::time_point time,
+                    std::uintmax_t size) const;
 };
 
 }  // namespace marqueon

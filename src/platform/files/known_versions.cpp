@@ -47,9 +47,10 @@ constexpr std::size_t kHeaderLength = 34;
 
 }  // namespace
 
-std::optional<std::string> KnownVersions::last(char drive) {
+const std::optional<std::string>& KnownVersions::last(char drive) {
+  static const std::optional<std::string> none;
   const int index = indexOf(drive);
-  if (index < 0 || folder_.empty()) return std::nullopt;
+  if (index < 0 || folder_.empty()) return none;
   const auto slot = static_cast<std::size_t>(index);
   if (!looked_[slot]) {
     looked_[slot] = true;

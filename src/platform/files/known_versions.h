@@ -22,7 +22,7 @@ class KnownVersions {
   explicit KnownVersions(std::string stateFolder);
 
   // The version last read or written on DRIVE, or nullopt when none is kept.
-  std::optional<std::string> last(char drive);
+  const std::optional<std::string>& last(char drive);
   // Keeps CONTENT as DRIVE's version; never throws.
   void remember(char drive, std::string_view content) noexcept;
 

@@ -102,6 +102,20 @@ TEST_F(BackupsTest, TheSameContentTwiceIsKeptOnceAndNamesNeverGoBack) {
   EXPECT_THROW(backups.read('A', "../A/MOVIES-20270115T080000.250Z.TPK"), RuntimeError);
 }
 
+// The newest backup is compared with what it holds on the disk, also when
+// this run kept it: one changed since is no longer the same content.
+TEST_F(BackupsTest, ANewestBackupChangedSinceItWasKeptIsNoLongerTheSame) {
+  backups.keep('A', "one");
+  writeBytes(folder() / names().back(), "own");
+  now += 1s;
+  backups.keep('A', "one");
+  ASSERT_EQ(names().size(), 2u);
+  EXPECT_EQ(backups.read('A', names().back()), "one");
+  now += 1s;
+  backups.keep('A', "one");
+  EXPECT_EQ(names().size(), 2u);
+}
+
 TEST_F(BackupsTest, EverySaveOfTheCollectionKeepsTheFileItReplaces) {
   Settings settings;
   settings.dataFolder = (temporary.path() / "data").string();
