@@ -302,6 +302,7 @@ BoundedOutcome runBounded(const BoundedLimits& limits, const std::function<std::
   FileDescriptor reading(ends[0]);
   FileDescriptor writing(ends[1]);
   const std::optional<Seccomp> seccomp = loadSeccomp();
+  const std::size_t inherited = residentBytes(::getpid());
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = ::fork();
   if (child < 0) {
@@ -313,12 +314,16 @@ BoundedOutcome runBounded(const BoundedLimits& limits, const std::function<std::
     runChild(limits, work, seccomp, writing.get());
   }
   writing.reset();
-  const Watched watched = watchChild(limits, child, reading.get());
+  // The child begins resident in the pages it shares with this process: the
+  // budget is for what its work adds to them.
+  BoundedLimits watchedLimits = limits;
+  watchedLimits.memoryBytes += inherited;
+  const Watched watched = watchChild(watchedLimits, child, reading.get());
   int status = 0;
   rusage usage{};
   while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  return outcomeOf(limits, watched, status, usage);
+  return outcomeOf(watchedLimits, watched, status, usage);
 }
 
 std::string memoryBudgetText(const BoundedLimits& limits) {
