@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/outside_text.h"
+#include "sheets/memory_zip.h"
 #include "sheets/part_checks.h"
 
 namespace marqueon {
@@ -264,60 +265,14 @@ std::string libraryReason(const std::exception& error) {
 
 namespace {
 
-// The spreadsheet file's bytes as a file that minizip reads.
-struct MemoryFile {
-  std::string_view bytes;
-  std::size_t at = 0;
-};
-
-voidpf openMemory(voidpf opaque, const void*, int) {
-  return opaque;
-}
-
-uLong readMemory(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto& file = *static_cast<MemoryFile*>(stream);
-  const std::size_t count = std::min<std::size_t>(size, file.bytes.size() - file.at);
-  std::memcpy(buffer, file.bytes.data() + file.at, count);
-  file.at += count;
-  return static_cast<uLong>(count);
-}
-
-uLong writeMemory(voidpf, voidpf, const void*, uLong) {
-  return 0;
-}
-
-ZPOS64_T tellMemory(voidpf, voidpf stream) {
-  return static_cast<MemoryFile*>(stream)->at;
-}
-
-long seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto& file = *static_cast<MemoryFile*>(stream);
-  std::size_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = file.at;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = file.bytes.size();
-  if (offset > file.bytes.size() - base) return -1;
-  file.at = base + static_cast<std::size_t>(offset);
-  return 0;
-}
-
-int closeMemory(voidpf, voidpf) {
-  return 0;
-}
-
-int errorMemory(voidpf, voidpf) {
-  return 0;
-}
-
 // A spreadsheet file has a dozen entries or so.
 constexpr uLong kLargestEntryCount = 1000;
 
 }  // namespace
 
 std::optional<std::string> zipProblem(std::string_view bytes, std::size_t unpackedLimit) {
-  MemoryFile file{bytes};
-  zlib_filefunc64_def functions{openMemory, readMemory,  writeMemory, tellMemory,
-                                seekMemory, closeMemory, errorMemory, &file};
-  const unzFile zip = unzOpen2_64("", &functions);
+  MemoryZip file(bytes);
+  const unzFile zip = unzOpen2_64("", file.functions());
   if (zip == nullptr) return "is not a zip archive, as a spreadsheet file is";
   std::optional<std::string> problem;
   unz_global_info64 global{};

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sheets/memory_zip.h"
+
 namespace marqueon {
 
 namespace {
@@ -242,54 +244,10 @@ std::optional<std::string> sourceOfRelationships(std::string_view entry) {
   return std::string(folder.substr(0, folder.size() - 6)) + std::string(name);
 }
 
-// The archive being written, in memory, as minizip writes a file.
-struct GrowingFile {
-  std::string bytes;
-  std::size_t at = 0;
-};
-
-voidpf openGrowing(voidpf opaque, const void*, int) {
-  return opaque;
-}
-uLong readGrowing(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto& file = *static_cast<GrowingFile*>(stream);
-  const std::size_t count = std::min<std::size_t>(size, file.bytes.size() - file.at);
-  std::memcpy(buffer, file.bytes.data() + file.at, count);
-  file.at += count;
-  return static_cast<uLong>(count);
-}
-uLong writeGrowing(voidpf, voidpf stream, const void* buffer, uLong size) {
-  auto& file = *static_cast<GrowingFile*>(stream);
-  if (file.bytes.size() < file.at + size) file.bytes.resize(file.at + size);
-  std::memcpy(file.bytes.data() + file.at, buffer, size);
-  file.at += size;
-  return size;
-}
-ZPOS64_T tellGrowing(voidpf, voidpf stream) {
-  return static_cast<GrowingFile*>(stream)->at;
-}
-long seekGrowing(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto& file = *static_cast<GrowingFile*>(stream);
-  std::size_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = file.at;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = file.bytes.size();
-  if (offset > file.bytes.size() - base) return -1;
-  file.at = base + static_cast<std::size_t>(offset);
-  return 0;
-}
-int closeGrowing(voidpf, voidpf) {
-  return 0;
-}
-int errorGrowing(voidpf, voidpf) {
-  return 0;
-}
-
 // A zip archive of the entries, in their order, each with its content.
 std::string packed(const std::vector<std::pair<std::string, std::vector<unsigned char>>>& entries) {
-  GrowingFile file;
-  zlib_filefunc64_def functions{openGrowing, readGrowing,  writeGrowing, tellGrowing,
-                                seekGrowing, closeGrowing, errorGrowing, &file};
-  const zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
+  MemoryZip file;
+  const zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, file.functions());
   if (zip == nullptr) throw std::runtime_error("the workbook could not be packed again");
   bool written = true;
   for (const auto& [name, content] : entries) {
@@ -304,7 +262,7 @@ std::string packed(const std::vector<std::pair<std::string, std::vector<unsigned
   if (zipClose(zip, nullptr) != ZIP_OK || !written) {
     throw std::runtime_error("the workbook could not be packed again");
   }
-  return std::move(file.bytes);
+  return file.take();
 }
 
 }  // namespace
