@@ -104,3 +104,33 @@ not:
 $2
 (told: $(cat "$work/told"))"
 }
+
+# edit_both ROUND: the edits of one round on both machines while they are
+# apart, the titles they leave added to `expected`: each adds a movie (now
+# and then through the screens); in round 4 a lends one of its movies, in
+# round 7 b removes a movie that a added, in round 10 b edits one of a's.
+edit_both() {
+  local round=$1 tape
+  tape=$(printf '%02d' "$round")
+  if ((round == 3 || round == 9)); then
+    add_on_screens a "1$tape" "A-round-$round"
+  else
+    add a "1$tape" "A-round-$round"
+  fi
+  if ((round == 6)); then
+    add_on_screens b "2$tape" "B-round-$round"
+  else
+    add b "2$tape" "B-round-$round"
+  fi
+  expected+=("A-round-$round" "B-round-$round")
+  case $round in
+    4) update a 'tape,title,on_loan_to\n101,A-round-1,Kim\n' ;;  # a loan on a
+    7)  # b removes a movie that a added
+      tool b --export csv || fail "export: $(cat "$work/err")"
+      grep -v ',A-round-2,' "$work/out" >"$work/kept.csv"
+      tool b --import csv --replace "$work/kept.csv" || fail "--replace: $(cat "$work/err")"
+      expected=("${expected[@]/A-round-2/}")
+      ;;
+    10) update b 'tape,title,rating\n103,A-round-3,PG\n' ;;  # b edits a's movie
+  esac
+}
