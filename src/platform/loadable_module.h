@@ -31,4 +31,13 @@ ModuleEntry loadModuleEntry(const std::filesystem::path& file, const char* entry
 // with: code that only some runs use is mapped only by those runs.
 ModuleEntry loadLibraryEntry(const char* soname, const char* entry);
 
+// `function` set to the function `name` of the library `soname`, as
+// loadLibraryEntry finds it; false (and `function` null) where it is not.
+template <typename Function>
+bool bindLibraryFunction(const char* soname, const char* name, Function& function) {
+  const ModuleEntry found = loadLibraryEntry(soname, name);
+  function = reinterpret_cast<Function>(const_cast<void*>(found.address));
+  return function != nullptr;
+}
+
 }  // namespace marqueon

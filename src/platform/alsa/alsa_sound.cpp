@@ -40,9 +40,7 @@ struct Alsa {
 
 template <typename Function>
 bool bind(Function& function, const char* name) {
-  const ModuleEntry entry = loadLibraryEntry(kAlsaLibrary, name);
-  function = reinterpret_cast<Function>(const_cast<void*>(entry.address));
-  return function != nullptr;
+  return bindLibraryFunction(kAlsaLibrary, name, function);
 }
 
 // The library's functions, or nothing where it is not installed.

@@ -88,9 +88,7 @@ struct Seccomp {
 
 template <typename Function>
 bool bindSymbol(Function& function, const char* name) {
-  const ModuleEntry entry = loadLibraryEntry("libseccomp.so.2", name);
-  function = reinterpret_cast<Function>(const_cast<void*>(entry.address));
-  return function != nullptr;
+  return bindLibraryFunction("libseccomp.so.2", name, function);
 }
 
 // The library's functions, or nothing where it is not installed (the child
