@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_bench.h"
@@ -469,6 +470,12 @@ void programRows(const ProgramFigures& p) {
 
 int main(int argc, char** argv) {
   using namespace marqueon::bench;
+  // A run given a filter times those benchmarks alone, without the program's
+  // runs on pseudo-terminals (a quick look at one figure while working on it).
+  bool filtered = false;
+  for (int i = 1; i < argc; ++i) {
+    filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter=");
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -479,11 +486,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
-  std::fprintf(stderr, "bench: the real program on a pseudo-terminal (about 30 s)\n");
+  if (!filtered)
+    std::fprintf(stderr, "bench: the real program on a pseudo-terminal (about 30 s)\n");
   std::optional<ProgramFigures> program;
   std::string programProblem;
   try {
-    program = measureProgram(MARQUEON_PROGRAM, MARQUEON_HELLO_PEER);
+    if (!filtered) program = measureProgram(MARQUEON_PROGRAM, MARQUEON_HELLO_PEER);
   } catch (const std::exception& error) {
     programProblem = error.what();
   }
@@ -514,7 +522,7 @@ int main(int argc, char** argv) {
   hashRows(collector);
   if (program) {
     programRows(*program);
-  } else {
+  } else if (!filtered) {
     print({"the real program on a pseudo-terminal", "failed", "-", std::nullopt, std::nullopt,
            programProblem});
   }
