@@ -139,6 +139,15 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
+// A file read whole, and which version of it was read.
+struct VersionedContent {
+  std::string content;
+  // The version when the read ended (nullopt when it cannot be told), and
+  // whether the file changed while it was read.
+  std::optional<FileVersion> version;
+  bool changedWhileRead = false;
+};
+
 class Drives {
  public:
   virtual ~Drives() = default;
@@ -154,6 +163,17 @@ class Drives {
     (void)drive;
     (void)name;
     return std::nullopt;
+  }
+  // Reads NAME as readFile does and tells which version it read. Drives that
+  // know the open file tell it from that alone; the others look at the name
+  // before and after the read.
+  virtual VersionedContent readVersioned(char drive, std::string_view name, std::size_t limit) {
+    VersionedContent read;
+    const std::optional<FileVersion> before = fileVersion(drive, name);
+    read.content = readFile(drive, name, limit);
+    read.version = fileVersion(drive, name);
+    read.changedWhileRead = before != read.version;
+    return read;
   }
   // Whether NAME on DRIVE may have been replaced since this run last read or
   // wrote it, for drives that watch it; false where that cannot be told.

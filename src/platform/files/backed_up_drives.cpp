@@ -2,27 +2,20 @@
 
 #include <utility>
 
-// XXH3 compiled into the program (no library to load at start): a hash at
-// the speed of memory.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "platform/runtime_error.h"
 
 namespace marqueon {
-
-FileStamp stampOf(std::string_view content) {
-  return {content.size(), XXH3_64bits(content.data(), content.size())};
-}
 
 class BackedUpDrives::WatchedFile final : public WritableFile {
  public:
   WatchedFile(std::unique_ptr<WritableFile> file, BackedUpDrives& owner, char drive)
       : file_(std::move(file)), owner_(owner), drive_(drive) {}
 
+  // The bytes reach the new file at close(), once the old content is kept
+  // in the backups: each flush to the disk then carries one file's data.
   void write(std::string_view bytes) override {
-    file_->write(bytes);
     written_ += bytes;
+    pending_ = true;
   }
 
   void setWriter(std::string_view writer) override {
@@ -215,29 +208,35 @@ bool BackedUpDrives::changedSinceSeen(char drive, std::string_view name) {
 
 std::string BackedUpDrives::readFile(char drive, std::string_view name, std::size_t limit) {
   if (name != fileName_) return drives_.readFile(drive, name, limit);
-  const std::optional<FileVersion> before = versionNow(drive);
-  std::string content = drives_.readFile(drive, name, limit);
-  if (content.size() >= limit) return content;
-  // A version that changed while it was read is taken for changed again.
-  const std::optional<FileVersion> after = versionNow(drive);
-  static const std::optional<std::string> none;
-  const std::optional<std::string>& last = known_ != nullptr ? known_->last(drive) : none;
+  VersionedContent read = drives_.readVersioned(drive, name, limit);
+  std::string& content = read.content;
+  if (content.size() >= limit) return std::move(content);
+  // The version this machine knows is looked at by its stamp alone; its
+  // bytes are read only when the file read is another.
+  const FileStamp stamp = stampOf(content);
   bool taken = true;
-  if (observer_ != nullptr && (known_ == nullptr || last != content)) {
-    FoundChanged found;
-    found.drive = drive;
-    found.before = last ? &*last : nullptr;
-    found.after = content;
-    if (after) found.time = after->modified;
-    taken = observer_->foundChanged(found);
+  if (observer_ != nullptr && (known_ == nullptr || !known_->holds(drive, stamp))) {
+    static const std::optional<std::string> none;
+    const std::optional<std::string>& last = known_ != nullptr ? known_->last(drive) : none;
+    // A copy whose stamp was not kept (its run ended first) may still be
+    // the file read.
+    if (last != content) {
+      FoundChanged found;
+      found.drive = drive;
+      found.before = last ? &*last : nullptr;
+      found.after = content;
+      if (read.version) found.time = read.version->modified;
+      taken = observer_->foundChanged(found);
+    }
   }
   // A file that cannot be decoded (half copied) is no version to merge
   // with: the one known before stays.
-  if (!taken) return content;
+  if (!taken) return std::move(content);
   contentFor(drive) = content;
-  seenFor(drive) = {true, before == after ? after : std::nullopt};
-  if (known_ != nullptr) known_->remember(drive, content);
-  return content;
+  // A version that changed while it was read is taken for changed again.
+  seenFor(drive) = {true, read.changedWhileRead ? std::nullopt : read.version};
+  if (known_ != nullptr) known_->remember(drive, content, stamp);
+  return std::move(content);
 }
 
 std::unique_ptr<WritableFile> BackedUpDrives::openForWriting(char drive, std::string_view name) {

@@ -17,6 +17,7 @@
 
 #include "platform/drives.h"
 #include "platform/files/collection_backups.h"
+#include "platform/files/file_stamp.h"
 #include "platform/files/known_versions.h"
 
 namespace marqueon {
@@ -58,15 +59,6 @@ class ReplacementObserver {
     return true;
   }
 };
-
-// What the run knows of a file it read or wrote: its size and a hash of its
-// bytes (64-bit XXH3). Two files are the same when both agree.
-struct FileStamp {
-  std::size_t size = 0;
-  std::uint64_t hash = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp stampOf(std::string_view content);
 
 class BackedUpDrives final : public Drives {
  public:

@@ -24,6 +24,9 @@ class DrivesAfterSaves final : public Drives {
   std::string readFile(char drive, std::string_view name, std::size_t limit) override {
     return drives_.readFile(drive, name, limit);
   }
+  VersionedContent readVersioned(char drive, std::string_view name, std::size_t limit) override {
+    return drives_.readVersioned(drive, name, limit);
+  }
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
     return drives_.openForWriting(drive, name);
   }

@@ -616,17 +616,81 @@ fs::path FolderDrives::checkedFolder(char drive, std::string_view name, bool& ma
   return folder;
 }
 
+namespace {
+
+FileVersion versionOf(const struct stat& status) {
+  return FileVersion{std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                             std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
+                     static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size)};
+}
+
+// Reads the open regular file whole, at most LIMIT bytes: straight into the
+// text, made once as long as the file says it is and one byte more, so that
+// one read takes it whole and the next finds its end; it grows only for a
+// file that grows while it is read.
+std::string readOpenFile(int descriptor, const struct stat& status, std::size_t limit,
+                         const fs::path& path) {
+  std::string content(
+      std::min(limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1), '\0');
+  std::size_t length = 0;
+  while (length < limit) {
+    if (length == content.size()) content.resize(std::min(limit, 2 * content.size()));
+    const ssize_t count = read(descriptor, content.data() + length, content.size() - length);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      raiseSystemError(errno, path);
+    }
+    if (count == 0) break;
+    length += static_cast<std::size_t>(count);
+    // A regular file reads short only at its end.
+    if (length < content.size()) break;
+  }
+  content.resize(length);
+  return content;
+}
+
+}  // namespace
+
 std::string FolderDrives::readFile(char drive, std::string_view name, std::size_t limit) {
+  return read(drive, name, limit, false).content;
+}
+
+VersionedContent FolderDrives::readVersioned(char drive, std::string_view name, std::size_t limit) {
+  return read(drive, name, limit, true);
+}
+
+VersionedContent FolderDrives::read(char drive, std::string_view name, std::size_t limit,
+                                    bool tellVersion) {
   bool mapped = false;
   const fs::path folder = checkedFolder(drive, name, mapped);
-  // A drive folder that was never written to simply holds no files yet.
-  if (!folderExists(folder, mapped)) {
-    failWith(kFileNotFound, folder / std::string(name), "file missing");
+  // A drive folder that was never written to simply holds no files yet. The
+  // folder this run holds open for its lock is there: only a listing that
+  // fails asks again.
+  const int index = driveIndex(drive);
+  const bool held = static_cast<bool>(locks_[static_cast<std::size_t>(index)]);
+  if (!held) {
+    // The lock is tried first: a folder that it finds open is there.
+    DriveLock lock;
+    if (holding_ == Holding::wholeRun) lock = lockFolder(index, folder);
+    if (lock.state == DriveLock::State::busy) {
+      throw DriveInUse(static_cast<char>('A' + index), folder.string(), lock.holder);
+    }
+    if (lock.state == DriveLock::State::unavailable && !folderExists(folder, mapped)) {
+      failWith(kFileNotFound, folder / std::string(name), "file missing");
+    }
   }
 
-  if (holding_ == Holding::wholeRun) holdDrive(drive, folder);
-
-  std::optional<fs::path> path = locate(folder, name);
+  std::optional<fs::path> path;
+  try {
+    path = locate(folder, name);
+  } catch (const RuntimeError&) {
+    if (held && !folderExists(folder, mapped)) {
+      failWith(kFileNotFound, folder / std::string(name), "file missing");
+    }
+    throw;
+  }
   if (!path) failWith(kFileNotFound, folder / std::string(name), "file missing");
 
   // Opened as it stands when it is no link (the usual case, and one system
@@ -638,31 +702,21 @@ std::string FolderDrives::readFile(char drive, std::string_view name, std::size_
     descriptor.reset(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   }
   if (!descriptor) raiseSystemError(errno, *path);
-  struct stat fileStatus {};
-  if (fstat(descriptor.get(), &fileStatus) != 0) raiseSystemError(errno, *path);
-  if (!S_ISREG(fileStatus.st_mode)) {
-    failWith(kPermissionDenied, *path, S_ISDIR(fileStatus.st_mode) ? "a folder" : "not a file");
+  struct stat before {};
+  if (fstat(descriptor.get(), &before) != 0) raiseSystemError(errno, *path);
+  if (!S_ISREG(before.st_mode)) {
+    failWith(kPermissionDenied, *path, S_ISDIR(before.st_mode) ? "a folder" : "not a file");
   }
-  // Read straight into the text, made once as long as the file says it is
-  // and one byte more, so that one read takes it whole and the next finds
-  // its end; it grows only for a file that grows while it is read.
-  std::string content(
-      std::min(limit, static_cast<std::size_t>(std::max<off_t>(fileStatus.st_size, 0)) + 1), '\0');
-  std::size_t length = 0;
-  while (length < limit) {
-    if (length == content.size()) content.resize(std::min(limit, 2 * content.size()));
-    const ssize_t count = read(descriptor.get(), content.data() + length, content.size() - length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      raiseSystemError(errno, *path);
-    }
-    if (count == 0) break;
-    length += static_cast<std::size_t>(count);
-    // A regular file reads short only at its end.
-    if (length < content.size()) break;
+  VersionedContent read;
+  read.content = readOpenFile(descriptor.get(), before, limit, *path);
+  // The version read is the open file's: one written over in place while it
+  // was read has another time or size now.
+  struct stat after {};
+  if (tellVersion && fstat(descriptor.get(), &after) == 0) {
+    read.version = versionOf(after);
+    read.changedWhileRead = versionOf(before) != *read.version;
   }
-  content.resize(length);
-  return content;
+  return read;
 }
 
 std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_view name) {
@@ -671,11 +725,7 @@ std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_vie
   const std::optional<fs::path> path = locate(folder, name);
   struct stat status {};
   if (!path || stat(path->c_str(), &status) != 0) return std::nullopt;
-  return FileVersion{std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
-                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                             std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
-                     static_cast<unsigned long long>(status.st_ino),
-                     static_cast<unsigned long long>(status.st_size)};
+  return versionOf(status);
 }
 
 std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {

@@ -53,6 +53,7 @@ class FolderDrives final : public Drives {
   DriveLock lockDrive(char drive);
 
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
+  VersionedContent readVersioned(char drive, std::string_view name, std::size_t limit) override;
   std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override;
   std::optional<FileVersion> fileVersion(char drive, std::string_view name) override;
 
@@ -69,6 +70,8 @@ class FolderDrives final : public Drives {
   // DriveInUse when another process holds it.
   void holdDrive(char drive, const std::filesystem::path& folder);
   DriveLock lockFolder(int index, const std::filesystem::path& folder);
+  // Reads NAME whole; the version read too when TELL_VERSION.
+  VersionedContent read(char drive, std::string_view name, std::size_t limit, bool tellVersion);
 
   Settings settings_;
   Holding holding_;

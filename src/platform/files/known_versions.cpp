@@ -1,13 +1,15 @@
 #include "platform/files/known_versions.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
-#include "platform/files/backed_up_drives.h"
+#include "platform/file_descriptor.h"
 #include "platform/files/state_files.h"
 
 namespace marqueon {
@@ -35,8 +37,7 @@ namespace {
 
 // The copy begins with a line of the content's size and hash, so that a copy
 // cut short by a crash in the middle of a write is known as none.
-std::string headerOf(std::string_view content) {
-  const FileStamp stamp = stampOf(content);
+std::string headerOf(const FileStamp& stamp) {
   char header[64];
   std::snprintf(header, sizeof header, "%016zx %016llx\n", stamp.size,
                 static_cast<unsigned long long>(stamp.hash));
@@ -45,7 +46,67 @@ std::string headerOf(std::string_view content) {
 
 constexpr std::size_t kHeaderLength = 34;
 
+// The stamp a copy's first line gives, when the copy is as long as it says.
+std::optional<FileStamp> headerStamp(const std::filesystem::path& file) {
+  const FileDescriptor descriptor(
+      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!descriptor) return std::nullopt;
+  char line[kHeaderLength + 1] = {};
+  struct stat status {};
+  if (::pread(descriptor.get(), line, kHeaderLength, 0) != static_cast<ssize_t>(kHeaderLength) ||
+      ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  unsigned long long size = 0, hash = 0;
+  char end = 0;
+  if (std::sscanf(line, "%16llx %16llx%c", &size, &hash, &end) != 3 || end != '\n' ||
+      static_cast<unsigned long long>(status.st_size) != size + kHeaderLength) {
+    return std::nullopt;
+  }
+  const FileStamp stamp{static_cast<std::size_t>(size), hash};
+  if (headerOf(stamp) != std::string_view(line, kHeaderLength)) return std::nullopt;
+  return stamp;
+}
+
+constexpr const char* kStampAttribute = "user.marqueon.stamp";
+constexpr std::size_t kStampTextLength = 33;
+
+std::string stampTextOf(const FileStamp& stamp) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%016zx-%016llx", stamp.size,
+                static_cast<unsigned long long>(stamp.hash));
+  return text;
+}
+
+std::optional<FileStamp> attributeStamp(const std::filesystem::path& file) {
+  char text[64];
+  const ssize_t length = ::lgetxattr(file.c_str(), kStampAttribute, text, sizeof text - 1);
+  if (length != static_cast<ssize_t>(kStampTextLength)) return std::nullopt;
+  text[length] = '\0';
+  unsigned long long size = 0, hash = 0;
+  if (std::sscanf(text, "%16llx-%16llx", &size, &hash) != 2) return std::nullopt;
+  const FileStamp stamp{static_cast<std::size_t>(size), hash};
+  if (stampTextOf(stamp) != std::string_view(text, kStampTextLength)) return std::nullopt;
+  return stamp;
+}
+
 }  // namespace
+
+std::optional<FileStamp> KnownVersions::keptStamp(char drive) const {
+  std::optional<FileStamp> stamp = attributeStamp(fileOf(drive));
+  return stamp ? stamp : headerStamp(fileOf(drive));
+}
+
+bool KnownVersions::holds(char drive, const FileStamp& stamp) {
+  const int index = indexOf(drive);
+  if (index < 0 || folder_.empty()) return false;
+  const auto slot = static_cast<std::size_t>(index);
+  if (!stampLooked_[slot]) {
+    stampLooked_[slot] = true;
+    stamps_[slot] = keptStamp(drive);
+  }
+  return stamps_[slot] == stamp;
+}
 
 const std::optional<std::string>& KnownVersions::last(char drive) {
   static const std::optional<std::string> none;
@@ -58,27 +119,37 @@ const std::optional<std::string>& KnownVersions::last(char drive) {
     if (readWholeFile(fileOf(drive), copy, kLongest + kHeaderLength) &&
         copy.size() >= kHeaderLength) {
       std::string content = copy.substr(kHeaderLength);
-      if (copy.compare(0, kHeaderLength, headerOf(content)) == 0)
+      if (copy.compare(0, kHeaderLength, headerOf(stampOf(content))) == 0)
         cached_[slot] = std::move(content);
     }
   }
   return cached_[slot];
 }
 
-void KnownVersions::remember(char drive, std::string_view content) noexcept {
+void KnownVersions::remember(char drive, std::string_view content,
+                             const FileStamp& stamp) noexcept {
   try {
     const int index = indexOf(drive);
     if (index < 0 || folder_.empty()) return;
     const auto slot = static_cast<std::size_t>(index);
-    if (last(drive) == content) return;
+    if (holds(drive, stamp)) return;
     createStateFolders(folder_);
     // Written over in place, with no flush: the blocks a copy of about the
     // same size already has are reused, so no save waits for this one.
-    const std::string copy = headerOf(content) + std::string(content);
+    const std::string copy = headerOf(stamp) + std::string(content);
+    stamps_[slot].reset();
+    // The copy is read again when asked for.
+    cached_[slot].reset();
+    looked_[slot] = false;
     const std::filesystem::path target = fileOf(drive);
     const int descriptor =
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) return;
+    // No attribute tells a version while the copy is being written.
+    if (::fremovexattr(descriptor, kStampAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
+      ::close(descriptor);
+      return;
+    }
     std::size_t done = 0;
     while (done < copy.size()) {
       const ssize_t count =
@@ -89,8 +160,12 @@ void KnownVersions::remember(char drive, std::string_view content) noexcept {
     }
     const bool whole =
         done == copy.size() && ::ftruncate(descriptor, static_cast<off_t>(copy.size())) == 0;
+    if (whole) {
+      const std::string text = stampTextOf(stamp);
+      (void)::fsetxattr(descriptor, kStampAttribute, text.data(), text.size(), 0);
+      stamps_[slot] = stamp;
+    }
     ::close(descriptor);
-    cached_[slot] = whole ? std::optional<std::string>(content) : std::nullopt;
   } catch (...) {
     // Only a comparison is lost.
   }

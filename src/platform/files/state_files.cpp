@@ -35,19 +35,24 @@ bool readWholeFile(const fs::path& path, std::string& content, std::size_t limit
       errno = EINVAL;
       return false;
     }
-    content.clear();
-    char buffer[65536];
-    while (content.size() < limit) {
+    // Read straight into the text, made as long as the file says it is and
+    // a byte more, so that one read takes it whole and the next finds its end.
+    content.assign(
+        std::min(limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1), '\0');
+    std::size_t length = 0;
+    while (length < limit) {
+      if (length == content.size()) content.resize(std::min(limit, 2 * content.size()));
       const ssize_t count =
-          read(descriptor.get(), buffer, std::min(sizeof buffer, limit - content.size()));
+          read(descriptor.get(), content.data() + length, content.size() - length);
       if (count < 0) {
         if (errno == EINTR) continue;
         error = errno;
         break;
       }
       if (count == 0) break;
-      content.append(buffer, static_cast<std::size_t>(count));
+      length += static_cast<std::size_t>(count);
     }
+    content.resize(length);
   }
   if (error == 0) return true;
   errno = error;  // as the read left it, whatever the close did

@@ -3,6 +3,7 @@
 #include "platform/files/backed_up_drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <string>
 #include <vector>
@@ -170,6 +171,39 @@ TEST_F(WatchedDrivesTest, AReadTellsAVersionOtherThanTheOneThisMachineLastKnew) 
   BackedUpDrives drives(folders, backups, "MOVIES.TPK", &observer, &known);
   drives.readFile('A', "MOVIES.TPK", 100);
   EXPECT_EQ(observer.lines, std::vector<std::string>{"found (none) -> v5"});
+}
+
+// The version known is told by the stamp kept with its copy, without the
+// copy's bytes; without that stamp (a run that ended between the copy's
+// write and its stamp), by the copy's first line.
+TEST_F(WatchedDrivesTest, TheVersionKnownIsToldByItsStampAlone) {
+  const std::string state = (temporary.path() / "state").string();
+  const std::filesystem::path copy = temporary.path() / "state" / "known" / "A.TPK";
+  const auto readTells = [&](const std::string& file) {
+    writeBytes(movies(), file);
+    KnownVersions known(state);
+    Observer observer;
+    BackedUpDrives drives(folders, backups, "MOVIES.TPK", &observer, &known);
+    drives.readFile('A', "MOVIES.TPK", 100);
+    return observer.lines;
+  };
+  EXPECT_EQ(readTells("version 1"), std::vector<std::string>{"found (none) -> version 1"});
+  char stamp[64] = {};
+  ASSERT_EQ(::getxattr(copy.c_str(), "user.marqueon.stamp", stamp, sizeof stamp), 33);
+  EXPECT_EQ(std::string(stamp).substr(0, 17), "0000000000000009-");
+  // The copy's bytes after its first line are not what tells it.
+  std::string kept = readBytes(copy);
+  kept.replace(kept.size() - 9, 9, "version X");
+  writeBytes(copy, kept);
+  EXPECT_TRUE(readTells("version 1").empty());
+  ASSERT_EQ(::removexattr(copy.c_str(), "user.marqueon.stamp"), 0);
+  EXPECT_TRUE(readTells("version 1").empty());
+  // Another version: the copy is read, and its bytes, which its first line
+  // does not describe, are no version known; the new one is kept with its stamp.
+  EXPECT_EQ(readTells("version 2"), std::vector<std::string>{"found (none) -> version 2"});
+  ASSERT_EQ(::getxattr(copy.c_str(), "user.marqueon.stamp", stamp, sizeof stamp), 33);
+  EXPECT_EQ(readBytes(copy).substr(34), "version 2");
+  EXPECT_TRUE(readTells("version 2").empty());
 }
 
 }  // namespace
