@@ -141,7 +141,8 @@ void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
   while (!reader.atEnd()) {
     const int lineNumber = reader.linesRead() + 1;
     if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
-    const std::string_view line = runGuarded(files.recovery, [&] { return reader.readLineView(); });
+    const std::string_view line =
+        runGuarded(files.recovery, [&] { return reader.readLineView(MovieRecord::kLength); });
     if (cut && reader.atEnd()) refuseTooLarge(lineNumber);
     if (line.size() > static_cast<std::size_t>(MovieRecord::kLength)) {
       throw DamagedFile(
@@ -151,7 +152,9 @@ void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
     const bool empty = line.empty();
     // A short line keeps its characters and takes the record's fill for the rest.
     // Made in its place in the block; a refused line ends the whole load.
-    const MovieRecord& record = records.emplace_back(line, '-');
+    const MovieRecord& record = line.size() == MovieRecord::kLength
+                                    ? records.emplace_back(line)
+                                    : records.emplace_back(line, '-');
     // The program never writes a marked record, and the save would drop it.
     if (isDeleted(record)) {
       throw DamagedFile(kCollectionFileName, lineNumber,

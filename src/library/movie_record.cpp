@@ -64,8 +64,4 @@ std::string numberTitle(int position) {
   return " " + std::to_string(position) + "NONAME";
 }
 
-bool isDeleted(const MovieRecord& record) {
-  return record.text().substr(0, DELETED_MARK.size()) == DELETED_MARK;
-}
-
 }  // namespace marqueon

@@ -65,7 +65,9 @@ void writeField(MovieRecord& record, int firstColumn, int width, std::string_vie
 // "7" -> "007", "42" -> "042", "123" unchanged; characters are not tested.
 std::string padTapeNumber(std::string_view tapeNumber);
 // True exactly when columns 1-3 hold DELETED_MARK.
-bool isDeleted(const MovieRecord& record);
+inline bool isDeleted(const MovieRecord& record) {
+  return record.text().starts_with(DELETED_MARK);
+}
 
 // True for a title given as nothing or as one blank: the movie has no title.
 inline bool isBlankTitle(std::string_view text) {

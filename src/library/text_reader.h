@@ -29,6 +29,9 @@ class TextReader {
   // The same line as a view of the reader's own bytes, valid while the
   // reader lives; nothing is copied.
   std::string_view readLineView();
+  // The same, looked for first where a line of EXPECTED bytes would end (a
+  // file of fixed-length records reads in one look per line).
+  std::string_view readLineView(std::size_t expected);
 
   // The file's text: its bytes up to the first 1Ah, read or not.
   std::string_view text() const { return std::string_view(bytes_).substr(0, end_); }

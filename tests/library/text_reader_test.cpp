@@ -181,6 +181,49 @@ TEST(ReadingLines, LineEndsAreCountedForMessages) {
   EXPECT_EQ(reader.linesRead(), 3);
 }
 
+// A reader that looks for the line end where a line of a given length would
+// end reads every text as one that searches for it: the same lines, the same
+// line ends counted, the same error past the end.
+TEST(ReadingLines, ALineLookedForAtItsLengthReadsAsAnyOther) {
+  const std::string full(20, 'x');
+  const auto withCarriageReturnAt = [&](std::size_t at) {
+    std::string line = full;
+    line[at] = '\r';
+    return line;
+  };
+  const std::vector<std::string> texts = {
+      full + "\r\n" + full + "\r\n",
+      full + "\r\n" + full,               // the last line without its end
+      full + "\r" + full + "\r\n",        // a CR alone where the line ends
+      full + "\n\r\n",                    // a line feed where the CR should be
+      full + "\r\n\x1A" + full + "\r\n",  // the end-of-file byte after a line
+      full.substr(0, 19) + "\x1A\r\n",    // and in place of its last character
+      withCarriageReturnAt(0) + "\r\n",
+      withCarriageReturnAt(15) + "\r\n",  // in the first sixteen, and after them
+      withCarriageReturnAt(16) + "\r\n",
+      withCarriageReturnAt(19) + "\r\n",
+      full + "y\r\n" + full.substr(0, 3) + "\r\n",  // one longer, one shorter
+      full + "\r\n",
+      "",
+  };
+  const auto readEach = [](const std::string& text, bool atLength) {
+    TextReader reader(text);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i) {
+      try {
+        lines.emplace_back(atLength ? reader.readLineView(20) : reader.readLineView());
+      } catch (const RuntimeError& error) {
+        lines.push_back("error " + std::to_string(error.number()));
+      }
+      lines.push_back("lines " + std::to_string(reader.linesRead()));
+    }
+    return lines;
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(readEach(text, true), readEach(text, false)) << testing::PrintToString(text);
+  }
+}
+
 TEST(NumberLine, SignDigitsBlankAndLineEnd) {
   struct Case {
     int value;
