@@ -193,8 +193,12 @@ void readCapacityFile(MovieLibrary& library, const DataFiles& files) {
 }
 
 void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
-  std::string bytes = readBytes(files, kCollectionFileName);
-  refuseByteOrderMark(bytes, kCollectionFileName);
+  // Read as the drives keep it: the watched drives keep the file read as the
+  // version this run knows, with no copy made.
+  std::shared_ptr<const std::string> bytes = runGuarded(files.recovery, [&] {
+    return files.drives.readShared(files.drive, kCollectionFileName, kReadLimit);
+  });
+  refuseByteOrderMark(*bytes, kCollectionFileName);
   TextReader reader(std::move(bytes));
   // The checks look at the file's text, up to its end-of-file byte, found once.
   refuseLoneLineFeeds(reader.text(), kCollectionFileName);

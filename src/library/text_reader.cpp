@@ -35,9 +35,13 @@ bool holdsNoCarriageReturn(const char* text, std::size_t length) {
 
 }  // namespace
 
-TextReader::TextReader(std::string bytes) : bytes_(std::move(bytes)) {
+TextReader::TextReader(std::string bytes)
+    : TextReader(std::make_shared<const std::string>(std::move(bytes))) {}
+
+TextReader::TextReader(std::shared_ptr<const std::string> bytes)
+    : owner_(std::move(bytes)), bytes_(*owner_) {
   end_ = bytes_.find(kEndOfFile);
-  if (end_ == std::string::npos) end_ = bytes_.size();
+  if (end_ == std::string_view::npos) end_ = bytes_.size();
 }
 
 bool TextReader::atEnd() const {
@@ -52,7 +56,7 @@ int TextReader::readNumber() {
   while (p < end_ && bytes_[p] != ' ' && bytes_[p] != ',' && bytes_[p] != '\r') ++p;
   std::size_t length = p - start;
   // The text is read as far as it makes a number; what follows is ignored.
-  const ScannedNumber number = scanNumber(std::string_view(bytes_).substr(start, length));
+  const ScannedNumber number = scanNumber(bytes_.substr(start, length));
   if (number.overflow) throw RuntimeError(kOverflow);
   while (p < end_ && bytes_[p] == ' ') ++p;
   int lineEnds = 0;
@@ -82,14 +86,14 @@ std::string_view TextReader::readLineView(std::size_t expected) {
       holdsNoCarriageReturn(bytes_.data() + start, expected)) {
     position_ = start + expected + 2;
     ++linesRead_;
-    return std::string_view(bytes_).substr(start, expected);
+    return bytes_.substr(start, expected);
   }
   return readLineView();
 }
 
 std::string_view TextReader::readLineView() {
   if (atEnd()) throw RuntimeError(kInputPastEnd);
-  const std::string_view rest = std::string_view(bytes_).substr(0, end_);
+  const std::string_view rest = bytes_.substr(0, end_);
   const std::size_t start = position_;
   std::size_t p = std::min(rest.find('\r', start), end_);
   const std::string_view line = rest.substr(start, p - start);

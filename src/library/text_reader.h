@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace marqueon {
 class TextReader {
  public:
   explicit TextReader(std::string bytes);
+  // Reads the text as it is, shared with whoever else keeps it.
+  explicit TextReader(std::shared_ptr<const std::string> bytes);
 
   // True when no byte remains or the next byte is 1Ah.
   bool atEnd() const;
@@ -49,7 +52,8 @@ class TextReader {
   }
 
  private:
-  std::string bytes_;
+  std::shared_ptr<const std::string> owner_;
+  std::string_view bytes_;
   std::size_t end_;  // the first 1Ah byte, or the size
   std::size_t position_ = 0;
   int linesRead_ = 0;

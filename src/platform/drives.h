@@ -136,6 +136,9 @@ struct FileVersion {
   std::chrono::system_clock::time_point modified;
   unsigned long long fileNumber = 0;  // the inode
   unsigned long long size = 0;
+  // When its status last changed (ctime): any write, rename or change of
+  // its permissions moves it, and no program can set it back.
+  std::chrono::system_clock::time_point statusChanged{};
   bool operator==(const FileVersion&) const = default;
 };
 
@@ -174,6 +177,12 @@ class Drives {
     read.version = fileVersion(drive, name);
     read.changedWhileRead = before != read.version;
     return read;
+  }
+  // Reads NAME as readFile does, into a text the drives may keep as well
+  // (the watched drives keep the file they read without a copy of it).
+  virtual std::shared_ptr<const std::string> readShared(char drive, std::string_view name,
+                                                        std::size_t limit) {
+    return std::make_shared<const std::string>(readFile(drive, name, limit));
   }
   // Whether NAME on DRIVE may have been replaced since this run last read or
   // wrote it, for drives that watch it; false where that cannot be told.

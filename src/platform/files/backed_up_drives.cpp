@@ -33,7 +33,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
       expected_ = old_;
     }
     putInPlace();
-    owner_.contentFor(drive_) = written_;
+    owner_.contentFor(drive_) = std::make_shared<const std::string>(written_);
     owner_.seenFor(drive_) = {true, owner_.versionNow(drive_)};
     if (owner_.known_ != nullptr) owner_.known_->remember(drive_, written_);
     ReplacementObserver* observer = owner_.observer_;
@@ -113,7 +113,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
         oldUnreadable_ = true;
         return;
       }
-      const std::optional<std::string>& known = owner_.contentFor(drive_);
+      const std::shared_ptr<const std::string>& known = owner_.contentFor(drive_);
       if (known && *known != old) {
         keepChangedElsewhere(old);
         base_ = *known;
@@ -177,7 +177,7 @@ BackedUpDrives::BackedUpDrives(Drives& drives, CollectionBackups& backups, std::
       observer_(observer),
       known_(known) {}
 
-std::optional<std::string>& BackedUpDrives::contentFor(char drive) {
+std::shared_ptr<const std::string>& BackedUpDrives::contentFor(char drive) {
   if (drive >= 'A' && drive <= 'E') return contents_[static_cast<std::size_t>(drive - 'A')];
   return noContent_;
 }
@@ -208,9 +208,23 @@ bool BackedUpDrives::changedSinceSeen(char drive, std::string_view name) {
 
 std::string BackedUpDrives::readFile(char drive, std::string_view name, std::size_t limit) {
   if (name != fileName_) return drives_.readFile(drive, name, limit);
+  return *readShared(drive, name, limit);
+}
+
+std::shared_ptr<const std::string> BackedUpDrives::readShared(char drive, std::string_view name,
+                                                              std::size_t limit) {
+  if (name != fileName_) return drives_.readShared(drive, name, limit);
   VersionedContent read = drives_.readVersioned(drive, name, limit);
-  std::string& content = read.content;
-  if (content.size() >= limit) return std::move(content);
+  auto shared = std::make_shared<const std::string>(std::move(read.content));
+  const std::string& content = *shared;
+  if (content.size() >= limit) return shared;
+  // The very file this machine knows: nothing to compare, hash or keep.
+  if (known_ != nullptr && read.version && !read.changedWhileRead &&
+      known_->holdsFile(drive, *read.version)) {
+    contentFor(drive) = shared;
+    seenFor(drive) = {true, read.version};
+    return shared;
+  }
   // The version this machine knows is looked at by its stamp alone; its
   // bytes are read only when the file read is another.
   const FileStamp stamp = stampOf(content);
@@ -231,12 +245,14 @@ std::string BackedUpDrives::readFile(char drive, std::string_view name, std::siz
   }
   // A file that cannot be decoded (half copied) is no version to merge
   // with: the one known before stays.
-  if (!taken) return std::move(content);
-  contentFor(drive) = content;
+  if (!taken) return shared;
+  contentFor(drive) = shared;
   // A version that changed while it was read is taken for changed again.
   seenFor(drive) = {true, read.changedWhileRead ? std::nullopt : read.version};
-  if (known_ != nullptr) known_->remember(drive, content, stamp);
-  return std::move(content);
+  if (known_ != nullptr) {
+    known_->remember(drive, content, stamp, read.changedWhileRead ? std::nullopt : read.version);
+  }
+  return shared;
 }
 
 std::unique_ptr<WritableFile> BackedUpDrives::openForWriting(char drive, std::string_view name) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class BackedUpDrives final : public Drives {
   // For the watched file read whole: remembers its content, and tells the
   // observer when it is not the version this machine last read or wrote.
   std::string readFile(char drive, std::string_view name, std::size_t limit) override;
+  // The same, the text kept as the run's version of the watched file as it is.
+  std::shared_ptr<const std::string> readShared(char drive, std::string_view name,
+                                                std::size_t limit) override;
   // For the watched file: at the first close() the old content is kept in the
   // backups before the new file replaces it (a file that is not there yet has
   // nothing to keep; a backup that fails is noted and the save goes on). When
@@ -92,9 +96,7 @@ class BackedUpDrives final : public Drives {
 
   // The content of the watched file on DRIVE as this run last read or wrote
   // it, or nullptr.
-  const std::string* knownContent(char drive) {
-    return contentFor(drive) ? &*contentFor(drive) : nullptr;
-  }
+  const std::string* knownContent(char drive) { return contentFor(drive).get(); }
 
   // One line for each file found changed elsewhere and kept, for the end of
   // the run ("MOVIES.TPK on drive A: was changed elsewhere ...").
@@ -108,7 +110,7 @@ class BackedUpDrives final : public Drives {
  private:
   class WatchedFile;
 
-  std::optional<std::string>& contentFor(char drive);
+  std::shared_ptr<const std::string>& contentFor(char drive);
   // The version of the watched file on DRIVE as it stands, or nullopt.
   std::optional<FileVersion> versionNow(char drive) noexcept;
   struct Seen {
@@ -123,8 +125,8 @@ class BackedUpDrives final : public Drives {
   std::string fileName_;
   ReplacementObserver* observer_;
   KnownVersions* known_;
-  std::array<std::optional<std::string>, 5> contents_;  // drives A: to E:
-  std::optional<std::string> noContent_;                // any other drive letter
+  std::array<std::shared_ptr<const std::string>, 5> contents_;  // drives A: to E:
+  std::shared_ptr<const std::string> noContent_;                // any other drive letter
   std::array<Seen, 5> seen_;
   Seen noSeen_;
   std::vector<std::string> notices_;

@@ -24,6 +24,10 @@ class DrivesAfterSaves final : public Drives {
   std::string readFile(char drive, std::string_view name, std::size_t limit) override {
     return drives_.readFile(drive, name, limit);
   }
+  std::shared_ptr<const std::string> readShared(char drive, std::string_view name,
+                                                std::size_t limit) override {
+    return drives_.readShared(drive, name, limit);
+  }
   VersionedContent readVersioned(char drive, std::string_view name, std::size_t limit) override {
     return drives_.readVersioned(drive, name, limit);
   }

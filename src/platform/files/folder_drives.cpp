@@ -558,7 +558,18 @@ class FolderFile final : public WritableFile {
 }  // namespace
 
 FolderDrives::FolderDrives(Settings settings, Holding holding)
-    : settings_(std::move(settings)), holding_(holding) {}
+    : settings_(std::move(settings)), holding_(holding) {
+  // The settings stay as they are for the run: each drive's folder is made once.
+  for (std::size_t index = 0; index < folders_.size(); ++index) {
+    const auto& mapped = settings_.driveFolders[index];
+    if (mapped) {
+      folders_[index] = fs::path(*mapped);
+    } else if (!settings_.dataFolder.empty()) {
+      folders_[index] =
+          fs::path(settings_.dataFolder) / std::string(1, static_cast<char>('A' + index));
+    }
+  }
+}
 
 FolderDrives::~FolderDrives() = default;
 
@@ -599,31 +610,30 @@ void FolderDrives::holdDrive(char drive, const fs::path& folder) {
   }
 }
 
-fs::path FolderDrives::folderOf(char drive) const {
-  int index = driveIndex(drive);
-  const auto& mapped = settings_.driveFolders[static_cast<std::size_t>(index)];
-  if (mapped) return fs::path(*mapped);
-  if (settings_.dataFolder.empty()) return {};
-  return fs::path(settings_.dataFolder) / std::string(1, static_cast<char>('A' + index));
+const fs::path& FolderDrives::folderOf(char drive) const {
+  return folders_[static_cast<std::size_t>(driveIndex(drive))];
 }
 
-fs::path FolderDrives::checkedFolder(char drive, std::string_view name, bool& mapped) const {
+const fs::path& FolderDrives::checkedFolder(char drive, std::string_view name, bool& mapped) const {
   const int index = driveIndex(drive);
   checkName(name);
   mapped = settings_.driveFolders[static_cast<std::size_t>(index)].has_value();
-  fs::path folder = folderOf(drive);
+  const fs::path& folder = folderOf(drive);
   if (folder.empty()) failWith(kDiskNotReady, "data folder", "not set (MARQUEON_DATA or HOME)");
   return folder;
 }
 
 namespace {
 
+std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
+  return std::chrono::system_clock::from_time_t(time.tv_sec) +
+         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+             std::chrono::nanoseconds(time.tv_nsec));
+}
+
 FileVersion versionOf(const struct stat& status) {
-  return FileVersion{std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
-                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                             std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
-                     static_cast<unsigned long long>(status.st_ino),
-                     static_cast<unsigned long long>(status.st_size)};
+  return FileVersion{timeOf(status.st_mtim), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size), timeOf(status.st_ctim)};
 }
 
 // Reads the open regular file whole, at most LIMIT bytes: straight into the
@@ -664,7 +674,7 @@ VersionedContent FolderDrives::readVersioned(char drive, std::string_view name, 
 VersionedContent FolderDrives::read(char drive, std::string_view name, std::size_t limit,
                                     bool tellVersion) {
   bool mapped = false;
-  const fs::path folder = checkedFolder(drive, name, mapped);
+  const fs::path& folder = checkedFolder(drive, name, mapped);
   // A drive folder that was never written to simply holds no files yet. The
   // folder this run holds open for its lock is there: only a listing that
   // fails asks again.
@@ -721,7 +731,7 @@ VersionedContent FolderDrives::read(char drive, std::string_view name, std::size
 
 std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_view name) {
   bool mapped = false;
-  const fs::path folder = checkedFolder(drive, name, mapped);
+  const fs::path& folder = checkedFolder(drive, name, mapped);
   const std::optional<fs::path> path = locate(folder, name);
   struct stat status {};
   if (!path || stat(path->c_str(), &status) != 0) return std::nullopt;
@@ -730,7 +740,7 @@ std::optional<FileVersion> FolderDrives::fileVersion(char drive, std::string_vie
 
 std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::string_view name) {
   bool mapped = false;
-  const fs::path folder = checkedFolder(drive, name, mapped);
+  const fs::path& folder = checkedFolder(drive, name, mapped);
   // A mapped folder is never created: while it is missing the drive is not ready.
   if (!folderExists(folder, mapped)) createFolders(folder);
   holdDrive(drive, folder);

@@ -58,13 +58,13 @@ class FolderDrives final : public Drives {
   std::optional<FileVersion> fileVersion(char drive, std::string_view name) override;
 
   // The folder that holds the drive's files.
-  std::filesystem::path folderOf(char drive) const;
+  const std::filesystem::path& folderOf(char drive) const;
 
  private:
   // The folder of DRIVE for the file NAME, once both are checked (5 for a
   // drive outside A to E or no plain file name, 71 when no data folder is
   // set); `mapped` tells whether it is a folder of the drive's own.
-  std::filesystem::path checkedFolder(char drive, std::string_view name, bool& mapped) const;
+  const std::filesystem::path& checkedFolder(char drive, std::string_view name, bool& mapped) const;
 
   // Takes the drive's lock before a file of FOLDER is touched; raises
   // DriveInUse when another process holds it.
@@ -75,7 +75,8 @@ class FolderDrives final : public Drives {
 
   Settings settings_;
   Holding holding_;
-  std::array<FileDescriptor, 5> locks_;  // the open folders holding the locks
+  std::array<std::filesystem::path, 5> folders_;  // each drive's folder, empty for none
+  std::array<FileDescriptor, 5> locks_;           // the open folders holding the locks
 };
 
 }  // namespace marqueon

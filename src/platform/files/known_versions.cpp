@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/file_descriptor.h"
@@ -25,9 +26,10 @@ int indexOf(char drive) {
 
 }  // namespace
 
-KnownVersions::KnownVersions(std::string stateFolder)
+KnownVersions::KnownVersions(std::string stateFolder, Clock now)
     : folder_(stateFolder.empty() ? std::filesystem::path()
-                                  : std::filesystem::path(stateFolder) / "known") {}
+                                  : std::filesystem::path(stateFolder) / "known"),
+      now_(std::move(now)) {}
 
 std::filesystem::path KnownVersions::fileOf(char drive) const {
   return folder_ / (std::string(1, drive) + ".TPK");
@@ -78,34 +80,82 @@ std::string stampTextOf(const FileStamp& stamp) {
   return text;
 }
 
-std::optional<FileStamp> attributeStamp(const std::filesystem::path& file) {
-  char text[64];
-  const ssize_t length = ::lgetxattr(file.c_str(), kStampAttribute, text, sizeof text - 1);
-  if (length != static_cast<ssize_t>(kStampTextLength)) return std::nullopt;
+long long nanosecondsOf(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+std::chrono::system_clock::time_point timeOfNanoseconds(long long nanoseconds) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::nanoseconds(nanoseconds)));
+}
+
+// The attribute: "SIZE-HASH" in hex, then, once the file is settled, " FILE
+// SIZE MODIFIED CHANGED" in decimal (the times in nanoseconds).
+struct KeptAttribute {
+  FileStamp stamp;
+  std::optional<FileVersion> file;
+};
+
+std::optional<KeptAttribute> attributeOf(const std::filesystem::path& copy) {
+  char text[160];
+  const ssize_t length = ::lgetxattr(copy.c_str(), kStampAttribute, text, sizeof text - 1);
+  if (length < static_cast<ssize_t>(kStampTextLength)) return std::nullopt;
   text[length] = '\0';
   unsigned long long size = 0, hash = 0;
   if (std::sscanf(text, "%16llx-%16llx", &size, &hash) != 2) return std::nullopt;
-  const FileStamp stamp{static_cast<std::size_t>(size), hash};
-  if (stampTextOf(stamp) != std::string_view(text, kStampTextLength)) return std::nullopt;
-  return stamp;
+  KeptAttribute kept{{static_cast<std::size_t>(size), hash}, std::nullopt};
+  if (stampTextOf(kept.stamp) != std::string_view(text, kStampTextLength)) return std::nullopt;
+  if (length == static_cast<ssize_t>(kStampTextLength)) return kept;
+  unsigned long long fileNumber = 0, fileSize = 0;
+  long long modified = 0, changed = 0;
+  int used = 0;
+  if (std::sscanf(text + kStampTextLength, " %llu %llu %lld %lld%n", &fileNumber, &fileSize,
+                  &modified, &changed, &used) == 4 &&
+      kStampTextLength + static_cast<std::size_t>(used) == static_cast<std::size_t>(length)) {
+    kept.file =
+        FileVersion{timeOfNanoseconds(modified), fileNumber, fileSize, timeOfNanoseconds(changed)};
+  }
+  return kept;
 }
 
 }  // namespace
 
-std::optional<FileStamp> KnownVersions::keptStamp(char drive) const {
-  std::optional<FileStamp> stamp = attributeStamp(fileOf(drive));
-  return stamp ? stamp : headerStamp(fileOf(drive));
+void KnownVersions::lookAtKept(char drive) {
+  const auto slot = static_cast<std::size_t>(indexOf(drive));
+  if (stampLooked_[slot]) return;
+  stampLooked_[slot] = true;
+  if (const std::optional<KeptAttribute> kept = attributeOf(fileOf(drive))) {
+    stamps_[slot] = kept->stamp;
+    files_[slot] = kept->file;
+  } else {
+    stamps_[slot] = headerStamp(fileOf(drive));
+  }
 }
 
 bool KnownVersions::holds(char drive, const FileStamp& stamp) {
   const int index = indexOf(drive);
   if (index < 0 || folder_.empty()) return false;
-  const auto slot = static_cast<std::size_t>(index);
-  if (!stampLooked_[slot]) {
-    stampLooked_[slot] = true;
-    stamps_[slot] = keptStamp(drive);
+  lookAtKept(drive);
+  return stamps_[static_cast<std::size_t>(index)] == stamp;
+}
+
+bool KnownVersions::holdsFile(char drive, const FileVersion& version) {
+  const int index = indexOf(drive);
+  if (index < 0 || folder_.empty()) return false;
+  lookAtKept(drive);
+  return files_[static_cast<std::size_t>(index)] == version;
+}
+
+std::string KnownVersions::attributeText(const FileStamp& stamp,
+                                         const std::optional<FileVersion>& version) const {
+  std::string text = stampTextOf(stamp);
+  if (version && version->size == stamp.size && version->statusChanged + kSettled <= now_()) {
+    text += " " + std::to_string(version->fileNumber) + " " + std::to_string(version->size) + " " +
+            std::to_string(nanosecondsOf(version->modified)) + " " +
+            std::to_string(nanosecondsOf(version->statusChanged));
   }
-  return stamps_[slot] == stamp;
+  return text;
 }
 
 const std::optional<std::string>& KnownVersions::last(char drive) {
@@ -126,18 +176,27 @@ const std::optional<std::string>& KnownVersions::last(char drive) {
   return cached_[slot];
 }
 
-void KnownVersions::remember(char drive, std::string_view content,
-                             const FileStamp& stamp) noexcept {
+void KnownVersions::remember(char drive, std::string_view content, const FileStamp& stamp,
+                             const std::optional<FileVersion>& version) noexcept {
   try {
     const int index = indexOf(drive);
     if (index < 0 || folder_.empty()) return;
     const auto slot = static_cast<std::size_t>(index);
-    if (holds(drive, stamp)) return;
+    if (holds(drive, stamp)) {
+      // The same content: the attribute learns the file's version once it is settled.
+      const std::string text = attributeText(stamp, version);
+      if (files_[slot] != version && text.size() > kStampTextLength &&
+          ::lsetxattr(fileOf(drive).c_str(), kStampAttribute, text.data(), text.size(), 0) == 0) {
+        files_[slot] = version;
+      }
+      return;
+    }
     createStateFolders(folder_);
     // Written over in place, with no flush: the blocks a copy of about the
     // same size already has are reused, so no save waits for this one.
     const std::string copy = headerOf(stamp) + std::string(content);
     stamps_[slot].reset();
+    files_[slot].reset();
     // The copy is read again when asked for.
     cached_[slot].reset();
     looked_[slot] = false;
@@ -161,9 +220,12 @@ void KnownVersions::remember(char drive, std::string_view content,
     const bool whole =
         done == copy.size() && ::ftruncate(descriptor, static_cast<off_t>(copy.size())) == 0;
     if (whole) {
-      const std::string text = stampTextOf(stamp);
-      (void)::fsetxattr(descriptor, kStampAttribute, text.data(), text.size(), 0);
+      const std::string text = attributeText(stamp, version);
       stamps_[slot] = stamp;
+      if (::fsetxattr(descriptor, kStampAttribute, text.data(), text.size(), 0) == 0 &&
+          text.size() > kStampTextLength) {
+        files_[slot] = version;
+      }
     }
     ::close(descriptor);
   } catch (...) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/collection_backups.h"
@@ -204,6 +206,44 @@ TEST_F(WatchedDrivesTest, TheVersionKnownIsToldByItsStampAlone) {
   ASSERT_EQ(::getxattr(copy.c_str(), "user.marqueon.stamp", stamp, sizeof stamp), 33);
   EXPECT_EQ(readBytes(copy).substr(34), "version 2");
   EXPECT_TRUE(readTells("version 2").empty());
+}
+
+// A file that stood unchanged when it was read is known by its version (file
+// number, size, times) from then on; one written over in place, even with its
+// size and modification time as before, has another status-change time and
+// is read and told again. A file read just after it changed is known by its
+// bytes alone.
+TEST_F(WatchedDrivesTest, AFileThatStoodUnchangedIsKnownByItsVersion) {
+  const std::string state = (temporary.path() / "state").string();
+  const std::filesystem::path copy = temporary.path() / "state" / "known" / "A.TPK";
+  std::chrono::system_clock::time_point readAt = std::chrono::system_clock::now();
+  const auto readTells = [&](const std::string& file) {
+    if (!file.empty()) writeBytes(movies(), file);
+    KnownVersions known(state, [&readAt] { return readAt; });
+    Observer observer;
+    BackedUpDrives drives(folders, backups, "MOVIES.TPK", &observer, &known);
+    drives.readFile('A', "MOVIES.TPK", 100);
+    return observer.lines;
+  };
+  const auto attributeLength = [&] {
+    char text[160];
+    return ::getxattr(copy.c_str(), "user.marqueon.stamp", text, sizeof text);
+  };
+  EXPECT_EQ(readTells("version 1"), std::vector<std::string>{"found (none) -> version 1"});
+  EXPECT_EQ(attributeLength(), 33);  // read as soon as it was written: no version kept
+  readAt += 10s;
+  EXPECT_TRUE(readTells("").empty());
+  EXPECT_GT(attributeLength(), 33);
+  EXPECT_TRUE(readTells("").empty());
+  // Written over in place a moment later, its modification time set back.
+  const auto modified = std::filesystem::last_write_time(movies());
+  std::this_thread::sleep_for(30ms);
+  {
+    std::fstream file(movies(), std::ios::in | std::ios::out | std::ios::binary);
+    file << "version 9";
+  }
+  std::filesystem::last_write_time(movies(), modified);
+  EXPECT_EQ(readTells(""), std::vector<std::string>{"found version 1 -> version 9"});
 }
 
 }  // namespace
