@@ -99,8 +99,11 @@ set(CPACK_STRIP_FILES ON)
 find_program(MARQUEON_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(MARQUEON_FILE file)
 if(MARQUEON_DPKG_SHLIBDEPS AND MARQUEON_FILE)
-  # The libraries' packages as the binary needs them.
+  # The libraries' packages as the binary needs them, and those of the
+  # libraries it loads only when a run uses them (the curses library for the
+  # screens, the sound card's, the readers' confinement), which no link names.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libtinfo6, libasound2 | libasound2t64, libseccomp2")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libasound2 | libasound2t64, liborcus-0.17-0, liborcus-spreadsheet-model-0.17-0, libxlsxwriter4, libminizip1, libseccomp2")

@@ -3,7 +3,6 @@
 #define NCURSES_WIDECHAR 1
 #include <fcntl.h>
 #include <langinfo.h>
-#include <ncurses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,6 +18,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/key_texts.h"
+#include "platform/ncurses/curses_library.h"
 #include "platform/ncurses/terminal_type.h"
 #include "platform/ncurses/terminfo.h"
 #include "platform/system_clock.h"
@@ -40,14 +40,14 @@ constexpr int kUnderlineShape = 3;
 constexpr int kBlockShape = 1;
 
 std::string capability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = cursesLibrary().string(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
 
 std::string shapeSequence(const std::string& format, int shape) {
   if (format.empty()) return {};
-  const char* text = tiparm(format.c_str(), shape);
+  const char* text = cursesLibrary().parameters(format.c_str(), shape);
   return text != nullptr ? text : std::string();
 }
 
@@ -92,6 +92,7 @@ TerminalCapabilities writerCapabilities(int outputFd) {
 }  // namespace
 
 struct NcursesTerminal::State {
+  const CursesLibrary& curses;
   int inputFd = 0;
   int outputFd = 1;
   FILE* in = nullptr;
@@ -112,18 +113,19 @@ struct NcursesTerminal::State {
   CursorLook shownLook = CursorLook::unknown;
   std::string hideCursor, showCursor, strongCursor, shapeFormat;
 
-  explicit State(std::vector<KeySequence> sequences) : decoder(std::move(sequences)) {}
+  State(const CursesLibrary& library, std::vector<KeySequence> sequences)
+      : curses(library), decoder(std::move(sequences)) {}
 
   void setUpColours() {
-    if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    if (!curses.hasColours() || curses.startColours() == ERR) return;
+    if (*curses.colours >= 16 && *curses.colourPairs >= 128) {
       depth = ColourDepth::sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    } else if (*curses.colours >= 8 && *curses.colourPairs >= 64) {
       depth = ColourDepth::eight;
     } else {
       return;
     }
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    curses.assumeDefaultColours(COLOR_WHITE, COLOR_BLACK);
   }
 
   CursorLook lookOf(const CursorView& cursor) const {
@@ -146,32 +148,39 @@ struct NcursesTerminal::State {
     return {};
   }
 
-  bool wideEnough() const { return COLS >= TextScreen::kColumns; }
-  bool fits() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns; }
+  bool wideEnough() const { return *curses.columnCount >= TextScreen::kColumns; }
+  bool fits() const {
+    return *curses.rowCount >= TextScreen::kRows && *curses.columnCount >= TextScreen::kColumns;
+  }
 
   void showNotice() {
     if (!tooSmall) {  // ncurses draws over the writer's cells: from a clear screen
       writeAll(outputFd, writer->release());
-      clearok(curscr, TRUE);
+      curses.clearWhole(*curses.currentScreen, TRUE);
     }
-    werase(stdscr);
+    curses.eraseWindow(*curses.standardScreen);
+    const int rows = *curses.rowCount;
+    const int columns = *curses.columnCount;
     const std::string lines[] = {
         "This program needs a terminal of 80 columns and 25 lines.",
-        "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
+        "This one has " + std::to_string(columns) + " columns and " + std::to_string(rows) +
             " lines: please enlarge it.",
     };
-    const int top = LINES / 2 - 1;
+    const int top = rows / 2 - 1;
     for (int i = 0; i < 2; ++i) {
       const int length = static_cast<int>(lines[i].size());
-      const int column = length < COLS ? (COLS - length) / 2 : 0;
-      if (top + i >= 0 && top + i < LINES) {
-        mvwaddnstr(stdscr, top + i, column, lines[i].c_str(), COLS - column);
+      const int column = length < columns ? (columns - length) / 2 : 0;
+      if (top + i >= 0 && top + i < rows) {
+        WINDOW* window = *curses.standardScreen;
+        if (curses.moveTo(window, top + i, column) != ERR) {
+          curses.addText(window, lines[i].c_str(), columns - column);
+        }
       }
     }
     if (shownLook != CursorLook::hidden) writeAll(outputFd, hideCursor);
     shownLook = CursorLook::hidden;
-    wnoutrefresh(stdscr);
-    doupdate();
+    curses.refreshLater(*curses.standardScreen);
+    curses.update();
     started = true;
     tooSmall = true;
     writer->invalidate();
@@ -184,15 +193,15 @@ struct NcursesTerminal::State {
     }
     if (tooSmall) {
       tooSmall = false;
-      werase(stdscr);
+      curses.eraseWindow(*curses.standardScreen);
       writer->invalidate();
     }
     if (!started) {
       // What ncurses has to send on starting goes out before the writer's
       // bytes; ncurses draws nothing itself but the notice.
-      clearok(curscr, FALSE);
-      wnoutrefresh(stdscr);
-      doupdate();
+      curses.clearWhole(*curses.currentScreen, FALSE);
+      curses.refreshLater(*curses.standardScreen);
+      curses.update();
       started = true;
     }
     const CursorLook look = lookOf(latestCursor);
@@ -211,10 +220,10 @@ struct NcursesTerminal::State {
     shownLook = CursorLook::unknown;
     winsize size{};
     if (::ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
+      curses.resize(size.ws_row, size.ws_col);
     }
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    curses.eraseWindow(*curses.standardScreen);
+    curses.clearWhole(*curses.currentScreen, TRUE);
     writer->invalidate();
     if (haveLatest) {
       render();
@@ -257,7 +266,7 @@ struct NcursesTerminal::State {
     while (decoder.hasKey()) {
       DecodedKey key = decoder.takeKey();
       if (!key.refused && !tooSmall) return std::move(key.text);
-      ::beep();
+      curses.beep();
     }
     return std::nullopt;
   }
@@ -286,14 +295,15 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
       if (out != nullptr) std::fclose(out);
       throw std::runtime_error("cannot open the terminal");
     }
-    SCREEN* screen = newterm(termName, out, in);
+    const CursesLibrary& curses = cursesLibrary();
+    SCREEN* screen = curses.newterm(termName, out, in);
     if (screen == nullptr) {
       std::fclose(in);
       std::fclose(out);
       throw std::runtime_error("cannot open the terminal");
     }
-    set_term(screen);
-    state_ = std::make_unique<State>(keySequencesOfTerminal());
+    curses.setTerm(screen);
+    state_ = std::make_unique<State>(curses, keySequencesOfTerminal());
     State& s = *state_;
     s.inputFd = inputFd;
     s.outputFd = outputFd;
@@ -307,14 +317,15 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     terminal_restore::setResetBytes(
         capability("sgr0") + capability("op") + s.showCursor + shapeSequence(s.shapeFormat, 0),
         capability("rmkx") + capability("rmcup"), capability("smcup") + capability("smkx"));
-    raw();
-    noecho();
-    nonl();
-    meta(stdscr, TRUE);
-    keypad(stdscr, TRUE);  // the keys send the sequences the description names
-    intrflush(stdscr, FALSE);
-    typeahead(-1);  // a present always draws the whole change, even with keys waiting
-    scrollok(stdscr, FALSE);
+    WINDOW* window = *curses.standardScreen;
+    curses.raw();
+    curses.noEcho();
+    curses.noNewLine();
+    curses.meta(window, TRUE);
+    curses.keypad(window, TRUE);  // the keys send the sequences the description names
+    curses.interruptFlush(window, FALSE);
+    curses.typeahead(-1);  // a present always draws the whole change, even with keys waiting
+    curses.scrolling(window, FALSE);
     s.setUpColours();
     s.capabilities = writerCapabilities(outputFd);
     s.writer.emplace(s.capabilities, s.depth);
@@ -322,8 +333,8 @@ NcursesTerminal::NcursesTerminal(int inputFd, int outputFd, const char* termName
     s.resized();  // the window's own size, whatever LINES and COLUMNS say
   } catch (...) {
     if (state_ && state_->screen != nullptr) {
-      endwin();
-      delscreen(state_->screen);
+      state_->curses.endWindow();
+      state_->curses.deleteScreen(state_->screen);
     }
     terminal_restore::restoreAfterLeaving();
     throw;
@@ -372,14 +383,14 @@ void NcursesTerminal::flushKeys() {
 }
 
 void NcursesTerminal::bell() {
-  ::beep();
+  state_->curses.beep();
 }
 
 void NcursesTerminal::close(bool cursorBelow) {
   if (!state_ || state_->closed) return;
   State& s = *state_;
   s.closed = true;
-  endwin();
+  s.curses.endWindow();
   std::string final;
   // A window narrower than the screen would break its rows: then nothing.
   if (s.haveLatest && s.wideEnough()) {
@@ -390,7 +401,7 @@ void NcursesTerminal::close(bool cursorBelow) {
   }
   terminal_restore::setFinalScreen(std::move(final));
   terminal_restore::restoreAfterLeaving();
-  delscreen(s.screen);
+  s.curses.deleteScreen(s.screen);
   s.screen = nullptr;
   std::fclose(s.in);
   std::fclose(s.out);

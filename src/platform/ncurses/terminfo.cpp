@@ -1,19 +1,18 @@
 #include "platform/ncurses/terminfo.h"
 
-#include <curses.h>
-#include <term.h>
+#include "platform/ncurses/curses_library.h"
 
 namespace marqueon {
 namespace {
 
 std::string text(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = cursesLibrary().string(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return withoutDelays(value);
 }
 
 bool flag(const char* name) {
-  return tigetflag(name) > 0;
+  return cursesLibrary().flag(name) > 0;
 }
 
 }  // namespace
@@ -45,7 +44,7 @@ TerminalCapabilities currentTerminalCapabilities() {
   c.oldForeground = text("setf");
   c.oldBackground = text("setb");
   c.originalColours = text("op");
-  const int colours = tigetnum("colors");
+  const int colours = cursesLibrary().number("colors");
   c.colours = colours > 0 ? colours : 0;
   c.backColourErase = flag("bce");
   c.moveInModes = flag("msgr");
@@ -55,29 +54,31 @@ TerminalCapabilities currentTerminalCapabilities() {
 }
 
 std::optional<TerminalCapabilities> capabilitiesOfType(const char* name) {
-  TERMINAL* previous = cur_term;
+  const CursesLibrary& curses = cursesLibrary();
+  term* previous = *curses.currentTerm;
   int status = 0;
-  if (setupterm(name, -1, &status) != OK) {
-    set_curterm(previous);
+  if (curses.setUpTerm(name, -1, &status) != OK) {
+    curses.setCurrentTerm(previous);
     return std::nullopt;
   }
   TerminalCapabilities capabilities = currentTerminalCapabilities();
-  TERMINAL* loaded = set_curterm(previous);
-  del_curterm(loaded);
+  term* loaded = curses.setCurrentTerm(previous);
+  curses.deleteTerm(loaded);
   return capabilities;
 }
 
 std::string stringOfType(const char* type, const char* capability) {
-  TERMINAL* previous = cur_term;
+  const CursesLibrary& curses = cursesLibrary();
+  term* previous = *curses.currentTerm;
   int status = 0;
-  if (setupterm(type, -1, &status) != OK) {
-    set_curterm(previous);
+  if (curses.setUpTerm(type, -1, &status) != OK) {
+    curses.setCurrentTerm(previous);
     return {};
   }
-  const char* value = tigetstr(capability);
+  const char* value = curses.string(capability);
   std::string found =
       value != nullptr && value != reinterpret_cast<const char*>(-1) ? value : std::string();
-  del_curterm(set_curterm(previous));
+  curses.deleteTerm(curses.setCurrentTerm(previous));
   return found;
 }
 
