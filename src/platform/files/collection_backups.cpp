@@ -127,7 +127,10 @@ void stampFound(const fs::path& folder, Found& backup) {
 // failure: the system's error number in `error`. With `times`, each with the
 // time and size of its file; without, an entry the folder lists as a regular
 // file is taken without a look at the file.
-std::vector<Found> backupsIn(const fs::path& folder, int& error, bool times = true) {
+// With `leftovers`, the names of the new files that backups cut off left
+// there too.
+std::vector<Found> backupsIn(const fs::path& folder, int& error, bool times = true,
+                             std::vector<std::string>* leftovers = nullptr) {
   error = 0;
   std::vector<Found> found;
   DIR* directory = opendir(folder.c_str());
@@ -136,6 +139,8 @@ std::vector<Found> backupsIn(const fs::path& folder, int& error, bool times = tr
     return found;
   }
   while (dirent* entry = readdir(directory)) {
+    if (leftovers != nullptr && isNewFileName(entry->d_name))
+      leftovers->emplace_back(entry->d_name);
     if (!isBackupName(entry->d_name)) continue;
     if (!times && entry->d_type == DT_REG) {
       found.push_back({entry->d_name, {}, 0});
@@ -198,12 +203,14 @@ std::optional<std::string> CollectionBackups::keepAs(char drive, std::string_vie
       return std::nullopt;
     }
     createStateFolders(folder);
-    // The new files of backups cut off (a kill while one was written).
-    removeLeftovers(folder, isNewFileName);
     int error = 0;
     // Pruning needs only the names; the newest is compared with the content.
-    const std::vector<Found> found = backupsIn(folder, error, false);
+    // The same listing names the new files of backups cut off (a kill while
+    // one was written), which go.
+    std::vector<std::string> leftovers;
+    const std::vector<Found> found = backupsIn(folder, error, false, &leftovers);
     if (error != 0) throw std::runtime_error(systemMessage(folder, error));
+    removeLeftovers(folder, leftovers);
     // The backups of this kind, oldest first: each kind keeps its own newest.
     std::vector<Found> kind;
     for (const Found& backup : found) {

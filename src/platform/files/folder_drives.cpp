@@ -133,7 +133,9 @@ void checkName(std::string_view name) {
 // entry matches; the system's error when the folder cannot be listed. A
 // second entry that matches too goes to `other` (empty when there is none).
 std::optional<std::string> findEntry(const fs::path& folder, std::string_view name, int& error,
-                                     std::string& other) {
+                                     std::string& other,
+                                     const std::function<bool(std::string_view)>& isLeftover = {},
+                                     std::vector<std::string>* leftovers = nullptr) {
   error = 0;
   other.clear();
   // The entries are read with getdents64 into a buffer of this frame: every
@@ -157,6 +159,7 @@ std::optional<std::string> findEntry(const fs::path& folder, std::string_view na
     for (ssize_t offset = 0; offset < length;) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
       if (sameName(entry->d_name, name)) matches.emplace_back(entry->d_name);
+      if (leftovers != nullptr && isLeftover(entry->d_name)) leftovers->emplace_back(entry->d_name);
       offset += entry->d_reclen;
     }
   }
@@ -750,7 +753,10 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   // new file gets an upper-case name.
   int error = 0;
   std::string other;
-  std::optional<std::string> entry = findEntry(folder, name, error, other);
+  // The same listing names the new files that saves cut off left behind.
+  std::vector<std::string> leftovers;
+  std::optional<std::string> entry =
+      findEntry(folder, name, error, other, isTemporaryName, &leftovers);
   if (error != 0 && error != EACCES) raiseSystemError(error, folder);
   // Which of two names the user means is not for the save to guess; once one
   // of them is gone the save can be tried again.
@@ -779,8 +785,8 @@ std::unique_ptr<WritableFile> FolderDrives::openForWriting(char drive, std::stri
   // The new files that saves cut off left behind (the process killed, the
   // machine off), of this file and of the drive's other files, unless a save
   // under way in another run of the program still holds one.
-  removeLeftovers(home, isTemporaryName);
-  if (home != folder) removeLeftovers(folder, isTemporaryName);
+  removeLeftovers(folder, leftovers);
+  if (home != folder) removeLeftovers(home, isTemporaryName);
   NewFile created = createNewFile(home, base, mode, owner);
   return std::make_unique<FolderFile>(std::move(created.descriptor), home, created.path, target,
                                       NewFile::Kept{mode, owner});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
@@ -77,22 +78,23 @@ void moveOlderHalf(const fs::path& folder, const std::string& name, std::string_
   writeNewStateFile(folder, name, content.substr(cut + 1), now);
 }
 
-// Ends a rotation cut off before, and starts one when the file is past its
-// limit.
-void rotate(const fs::path& folder, const std::string& name, std::size_t limit) {
+// Ends a rotation cut off before (unless LOOK_FOR_CUT_OFF is false), and
+// starts one when the file is past its limit; whether it found one cut off.
+bool rotate(const fs::path& folder, const std::string& name, std::size_t limit,
+            bool lookForCutOff) {
   const fs::path file = folder / name;
   const fs::path olderFile = folder / olderName(name);
   struct stat status {};
-  if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   // Their beginnings first: only a cut rotation's agree. An older file that
   // cannot be read is replaced by the next rotation.
   constexpr std::size_t kBeginning = 4096;
   std::string olderBeginning;
   std::string beginning;
-  const bool cutOff = readWholeFile(olderFile, olderBeginning, kBeginning) &&
+  const bool cutOff = lookForCutOff && readWholeFile(olderFile, olderBeginning, kBeginning) &&
                       !olderBeginning.empty() && readWholeFile(file, beginning, kBeginning) &&
                       beginning.starts_with(olderBeginning);
-  if (!cutOff && static_cast<std::size_t>(status.st_size) <= limit) return;
+  if (!cutOff && static_cast<std::size_t>(status.st_size) <= limit) return false;
   const std::string content = readHistoryFile(file);
   const std::size_t moved = cutOff ? movedPart(readHistoryFile(olderFile), content) : 0;
   if (moved > 0) {
@@ -101,6 +103,7 @@ void rotate(const fs::path& folder, const std::string& name, std::size_t limit) 
   } else if (content.size() > limit) {
     moveOlderHalf(folder, name, content);
   }
+  return cutOff;
 }
 
 void appendEnded(std::string_view content, std::vector<std::string>& lines) {
@@ -110,6 +113,22 @@ void appendEnded(std::string_view content, std::vector<std::string>& lines) {
     if (end > start) lines.emplace_back(content.substr(start, end - start));
     start = end + 1;
   }
+}
+
+HistoryLog::FolderStamp folderStamp(const struct stat& status) {
+  return {static_cast<unsigned long long>(status.st_dev),
+          static_cast<unsigned long long>(status.st_ino),
+          static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+          static_cast<long long>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+// Whether the folder had stood unchanged for longer than any file system's
+// clock step: a change made after now gets another time.
+bool settled(const struct stat& status) {
+  const auto changed = std::chrono::system_clock::from_time_t(status.st_ctim.tv_sec) +
+                       std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                           std::chrono::nanoseconds(status.st_ctim.tv_nsec));
+  return changed + std::chrono::seconds(1) <= std::chrono::system_clock::now();
 }
 
 }  // namespace
@@ -130,8 +149,20 @@ void HistoryLog::append(char drive, std::string_view line) {
   const std::string name = file.filename().string();
   // What a run killed in the middle of a rotation left: its new files, when
   // no run is writing them, and the lines it had copied but not yet removed.
-  removeLeftovers(folder, isHistoryNewFile);
-  rotate(folder, name, limit_);
+  // Both are made by renames in the folder, so a folder unchanged since a
+  // look found neither holds neither: that look is trusted once the folder
+  // had stood unchanged for longer than its clock's step when it was made.
+  struct stat folderStatus {};
+  const bool looked = ::stat(folder.c_str(), &folderStatus) == 0 && cleanLook_ &&
+                      cleanLook_->drive == drive && cleanLook_->folder == folderStamp(folderStatus);
+  bool clean = false;
+  if (!looked) clean = removeLeftovers(folder, isHistoryNewFile) == 0;
+  const bool cutOff = rotate(folder, name, limit_, !looked);
+  if (!looked && clean && !cutOff && settled(folderStatus)) {
+    cleanLook_ = CleanLook{drive, folderStamp(folderStatus)};
+  } else if (!looked) {
+    cleanLook_.reset();
+  }
   struct stat status {};
   const FileDescriptor descriptor(
       ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,22 @@ class HistoryLog final : public HistoryStore {
  private:
   std::filesystem::path stateFolder_;
   std::size_t limit_;
+
+ public:
+  // A folder's identity and times, as a look at it found them.
+  struct FolderStamp {
+    unsigned long long device = 0, fileNumber = 0;
+    long long modified = 0, changed = 0;
+    bool operator==(const FolderStamp&) const = default;
+  };
+
+ private:
+  // The last look at the history folder that found nothing a killed run left.
+  struct CleanLook {
+    char drive = 0;
+    FolderStamp folder;
+  };
+  std::optional<CleanLook> cleanLook_;
 };
 
 }  // namespace marqueon

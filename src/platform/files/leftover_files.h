@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace marqueon {
 
@@ -16,8 +18,11 @@ bool lockWhileWritten(int descriptor);
 
 // Removes the entries of FOLDER whose names `isLeftover` accepts, each only
 // when it is a regular file (not a link) that no one holds locked. Whatever
-// cannot be checked or removed stays where it is.
-void removeLeftovers(const std::filesystem::path& folder,
-                     const std::function<bool(std::string_view name)>& isLeftover);
+// cannot be checked or removed stays where it is. Returns how many stayed.
+std::size_t removeLeftovers(const std::filesystem::path& folder,
+                            const std::function<bool(std::string_view name)>& isLeftover);
+// The same for the entries NAMES of FOLDER, found in a listing made anyway.
+std::size_t removeLeftovers(const std::filesystem::path& folder,
+                            const std::vector<std::string>& names);
 
 }  // namespace marqueon

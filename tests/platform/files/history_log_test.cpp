@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scenario.h"
@@ -109,6 +111,29 @@ TEST(HistoryLog, ARotationKilledAtAnyStepLeavesTheHistoryWholeAndUndoubled) {
       EXPECT_EQ(readBytes(folder / "A"), content.substr(older.size()) + "after\n") << c.what;
     }
   }
+}
+
+// A run that found the folder clean does not look again while the folder
+// stands as it found it; what another run killed in the middle of a rotation
+// leaves changes the folder, and is cleaned up at the next append all the same.
+TEST(HistoryLog, WhatAKilledRunLeavesAfterThisRunLookedIsCleanedUpToo) {
+  testing::TemporaryFolder state;
+  HistoryLog log(state.path().string(), 1000);
+  const std::filesystem::path folder = state.path() / "history";
+  log.append('A', "one");
+  // The folder stands unchanged for longer than its clock's step: the next
+  // look that finds it clean is trusted.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  log.append('A', "two");
+  log.append('A', "three");
+  // Another run, killed with the older half in place but the file not yet
+  // cut down, and with its new file of the rest cut off.
+  writeBytes(folder / "A.1", "one\n");
+  writeBytes(folder / ".A.new", "half");
+  log.append('A', "four");
+  EXPECT_EQ(log.lines('A'), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(testing::fileNames(folder), (std::vector<std::string>{"A", "A.1"}));
+  EXPECT_EQ(readBytes(folder / "A"), "two\nthree\nfour\n");
 }
 
 // A rotation's new file that another run is writing is its own, not a leftover.
