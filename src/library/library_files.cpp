@@ -135,10 +135,27 @@ void writeNumberFile(const DataFiles& files, const char* name, int value) {
 
 // The record lines after the count, each checked, into RECORDS. CUT: the
 // file's bytes were cut at kReadLimit.
+[[noreturn]] void refuseDeletionMark(int lineNumber) {
+  throw DamagedFile(kCollectionFileName, lineNumber,
+                    "the movie record carries the deletion mark " + std::string(DELETED_MARK));
+}
+
 void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
                    std::vector<MovieRecord>& records) {
   std::size_t beforeEmptyEnd = 0;  // the records up to the last line that is not empty
   while (!reader.atEnd()) {
+    // Full 80-character lines, the usual record, are taken as they come.
+    const std::size_t full = reader.readFullLines(
+        MovieRecord::kLength, static_cast<std::size_t>(kMostRecords) - records.size(),
+        [&](std::string_view line) {
+          // The program never writes a marked record, and the save would drop it.
+          if (isDeleted(records.emplace_back(line))) refuseDeletionMark(reader.linesRead() + 1);
+        });
+    if (full > 0) {
+      beforeEmptyEnd = records.size();
+      if (cut && reader.atEnd()) refuseTooLarge(reader.linesRead());
+      if (reader.atEnd()) break;
+    }
     const int lineNumber = reader.linesRead() + 1;
     if (records.size() == static_cast<std::size_t>(kMostRecords)) refuseTooLarge(lineNumber);
     const std::string_view line =
@@ -156,10 +173,7 @@ void gatherRecords(const DataFiles& files, TextReader& reader, bool cut,
                                     ? records.emplace_back(line)
                                     : records.emplace_back(line, '-');
     // The program never writes a marked record, and the save would drop it.
-    if (isDeleted(record)) {
-      throw DamagedFile(kCollectionFileName, lineNumber,
-                        "the movie record carries the deletion mark " + std::string(DELETED_MARK));
-    }
+    if (isDeleted(record)) refuseDeletionMark(lineNumber);
     if (!empty) beforeEmptyEnd = records.size();
   }
   if (cut) refuseTooLarge(reader.linesRead() + 1);

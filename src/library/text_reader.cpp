@@ -14,25 +14,6 @@ namespace {
 
 constexpr char kEndOfFile = '\x1A';
 
-// Whether the LENGTH bytes at TEXT hold no CR: sixteen compared at a time
-// (the compiler's vectors, one instruction each on any processor with them),
-// the rest one by one.
-bool holdsNoCarriageReturn(const char* text, std::size_t length) {
-  using Bytes = char __attribute__((vector_size(16)));
-  Bytes found{};
-  std::size_t at = 0;
-  for (; at + sizeof(Bytes) <= length; at += sizeof(Bytes)) {
-    Bytes bytes;
-    std::memcpy(&bytes, text + at, sizeof bytes);
-    found |= bytes == '\r';
-  }
-  std::uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  bool none = (halves[0] | halves[1]) == 0;
-  for (; at < length; ++at) none = none && text[at] != '\r';
-  return none;
-}
-
 }  // namespace
 
 TextReader::TextReader(std::string bytes)
@@ -81,9 +62,7 @@ std::string TextReader::readLine() {
 std::string_view TextReader::readLineView(std::size_t expected) {
   const std::size_t start = position_;
   // The line the caller expects: CR LF where it would end, and no CR before.
-  if (start + expected + 1 < end_ && bytes_[start + expected] == '\r' &&
-      bytes_[start + expected + 1] == '\n' &&
-      holdsNoCarriageReturn(bytes_.data() + start, expected)) {
+  if (isFullLineAt(start, expected)) {
     position_ = start + expected + 2;
     ++linesRead_;
     return bytes_.substr(start, expected);

@@ -212,6 +212,8 @@ TEST_F(LibraryFiles, DamagedCollectionFilesStopTheLoadAndAreNotWrittenOver) {
       {"a UTF-8 byte-order mark", "\xEF\xBB\xBF 1 \r\n" + jaws + "\r\n", 1},
       {"a UTF-16 byte-order mark", "\xFF\xFE 1 \r\n" + jaws + "\r\n", 1},
       {"a record that carries the deletion mark", " 2 \r\n" + jaws + "\r\n^^^^Gone\r\n", 3},
+      {"a full record that carries the deletion mark",
+       " 3 \r\n" + jaws + "\r\n^^^" + std::string(77, 'x') + "\r\n" + jaws + "\r\n", 3},
       // Lines ended by LF alone, as a file converted for Unix: however short
       // the records, whether the count has its blanks or not.
       {"LF alone, count with blanks", " 2 \n005Alien\n006Brazil\n", 1},
