@@ -10,6 +10,7 @@
 #include "library/number_text.h"
 #include "library/text_reader.h"
 #include "platform/files/collection_backups.h"
+#include "platform/memory_pages.h"
 
 namespace marqueon {
 
@@ -234,6 +235,7 @@ void readCollectionFile(MovieLibrary& library, const DataFiles& files) {
   const std::size_t lineLength = MovieRecord::kLength + 2;
   records.reserve(std::min((reader.bytesLeft() + lineLength - 1) / lineLength,
                            static_cast<std::size_t>(kMostRecords)));
+  prepareToFill(records.data(), records.capacity() * sizeof(MovieRecord));
   try {
     gatherRecords(files, reader, cut, records);
   } catch (...) {

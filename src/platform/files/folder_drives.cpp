@@ -23,6 +23,7 @@
 
 #include "platform/files/leftover_files.h"
 #include "platform/files/state_files.h"
+#include "platform/memory_pages.h"
 #include "platform/runtime_error.h"
 
 namespace marqueon {
@@ -645,8 +646,12 @@ FileVersion versionOf(const struct stat& status) {
 // file that grows while it is read.
 std::string readOpenFile(int descriptor, const struct stat& status, std::size_t limit,
                          const fs::path& path) {
-  std::string content(
-      std::min(limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1), '\0');
+  const std::size_t expected =
+      std::min(limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+  std::string content;
+  content.reserve(expected);
+  prepareToFill(content.data(), expected);
+  content.resize(expected);
   std::size_t length = 0;
   while (length < limit) {
     if (length == content.size()) content.resize(std::min(limit, 2 * content.size()));
