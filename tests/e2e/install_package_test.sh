@@ -27,7 +27,11 @@ printf '%s\n' ./usr/bin/tpk320 "./usr/$module_dir/marqueon-sheets.so" \
 diff "$work/expected" "$work/contents" >/dev/null || fail "the package holds: $(cat "$work/contents")"
 dpkg-deb -f "${debs[0]}" Package Depends >"$work/fields"
 grep -q '^Package: marqueon$' "$work/fields" || fail "fields: $(cat "$work/fields")"
-grep -q 'libncurses\|libtinfo' "$work/fields" || fail "no ncurses in Depends: $(cat "$work/fields")"
+# The libraries tpk320 loads when a run first uses them, which no link names:
+# the curses and terminfo libraries, the sound card's, the readers' confinement.
+for library in libncursesw6 libtinfo6 libasound2 libseccomp2; do
+  grep -q "$library" "$work/fields" || fail "no $library in Depends: $(cat "$work/fields")"
+done
 # The spreadsheet module's libraries, though tpk320 itself does not link them.
 grep -q 'liborcus' "$work/fields" || fail "no liborcus in Depends: $(cat "$work/fields")"
 grep -q 'libxlsxwriter' "$work/fields" || fail "no libxlsxwriter in Depends: $(cat "$work/fields")"
