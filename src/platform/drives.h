@@ -22,11 +22,26 @@
 
 namespace marqueon {
 
+// What tells one version of a file from another without reading it.
+struct FileVersion {
+  std::chrono::system_clock::time_point modified;
+  unsigned long long fileNumber = 0;  // the inode
+  unsigned long long size = 0;
+  // When its status last changed (ctime): any write, rename or change of
+  // its permissions moves it, and no program can set it back.
+  std::chrono::system_clock::time_point statusChanged{};
+  bool operator==(const FileVersion&) const = default;
+};
+
 // The file that a new file took the place of, read at the very moment of the
 // replacement (see WritableFile::closeTakingReplaced).
 struct ReplacedFile {
   bool known = false;                  // false: the file cannot tell
   std::optional<std::string> content;  // nullopt: there was none
+  // The version of the new file as it took the name (told by its own
+  // descriptor, whatever stands at the name a moment later); nullopt where
+  // the file cannot tell.
+  std::optional<FileVersion> placed;
 };
 
 // What a writer that can merge gives when the file it would replace is not
@@ -129,17 +144,6 @@ class NameClash : public ProgramError {
   std::string folder_;
   std::string first_;
   std::string second_;
-};
-
-// What tells one version of a file from another without reading it.
-struct FileVersion {
-  std::chrono::system_clock::time_point modified;
-  unsigned long long fileNumber = 0;  // the inode
-  unsigned long long size = 0;
-  // When its status last changed (ctime): any write, rename or change of
-  // its permissions moves it, and no program can set it back.
-  std::chrono::system_clock::time_point statusChanged{};
-  bool operator==(const FileVersion&) const = default;
 };
 
 // A file read whole, and which version of it was read.

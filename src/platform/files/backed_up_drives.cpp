@@ -34,7 +34,9 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
     }
     putInPlace();
     owner_.contentFor(drive_) = std::make_shared<const std::string>(written_);
-    owner_.seenFor(drive_) = {true, owner_.versionNow(drive_)};
+    // The version of this run's own file: a file that takes the name a
+    // moment later is another version, and a change since seen.
+    owner_.seenFor(drive_) = {true, placed_ ? placed_ : owner_.versionNow(drive_)};
     if (owner_.known_ != nullptr) owner_.known_->remember(drive_, written_);
     ReplacementObserver* observer = owner_.observer_;
     if (observer == nullptr) return;
@@ -65,6 +67,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
         pending_ = false;
       }
       const ReplacedFile replaced = file_->closeTakingReplaced(kLongestBackup + 1);
+      placed_ = replaced.placed;
       // With no look at the old file, nothing tells an arrival from it.
       if (!replaced.known || !replaced.content || oldUnreadable_ || replaced.content == expected_) {
         return;
@@ -167,6 +170,7 @@ class BackedUpDrives::WatchedFile final : public WritableFile {
   std::optional<std::string> base_;
   std::optional<std::chrono::system_clock::time_point> foundTime_;
   std::optional<std::string> changedElsewhere_;
+  std::optional<FileVersion> placed_;  // the new file's version as it took the name
 };
 
 BackedUpDrives::BackedUpDrives(Drives& drives, CollectionBackups& backups, std::string fileName,

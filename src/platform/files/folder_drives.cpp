@@ -372,6 +372,17 @@ NewFile createNewFile(const fs::path& home, const std::string& base, std::option
   raiseSystemError(systemError, path);
 }
 
+std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
+  return std::chrono::system_clock::from_time_t(time.tv_sec) +
+         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+             std::chrono::nanoseconds(time.tv_nsec));
+}
+
+FileVersion versionOf(const struct stat& status) {
+  return FileVersion{timeOf(status.st_mtim), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size), timeOf(status.st_ctim)};
+}
+
 // The new content goes to a file of its own beside the target; close() makes
 // it durable and renames it over the target, so the target is always either
 // the old file or the new one, whole.
@@ -436,6 +447,8 @@ class FolderFile final : public WritableFile {
       }
       replaced_ = swapIn(limit);
       renamed_ = true;
+      struct stat placed {};
+      if (fstat(descriptor_.get(), &placed) == 0) replaced_.placed = versionOf(placed);
     }
     finish();
     return replaced_;
@@ -466,7 +479,7 @@ class FolderFile final : public WritableFile {
     for (int attempt = 0; attempt < 100; ++attempt) {
       if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
           0) {
-        ReplacedFile found{true, std::string()};
+        ReplacedFile found{true, std::string(), std::nullopt};
         if (!readWholeFile(temporary_, *found.content, limit)) {
           // Left under the private name, unread: nothing is removed unseen.
           return {};
@@ -477,7 +490,7 @@ class FolderFile final : public WritableFile {
       if (errno != ENOENT) break;
       if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
           0) {
-        return {true, std::nullopt};
+        return {true, std::nullopt, std::nullopt};
       }
       if (errno != EEXIST) break;
     }
@@ -485,7 +498,7 @@ class FolderFile final : public WritableFile {
         errno != EEXIST) {
       raiseGone(errno, folder_, target_);
     }
-    ReplacedFile found{true, std::string()};
+    ReplacedFile found{true, std::string(), std::nullopt};
     if (!readWholeFile(target_, *found.content, limit)) {
       found.content.reset();
       if (errno != ENOENT) found.known = false;
@@ -628,17 +641,6 @@ const fs::path& FolderDrives::checkedFolder(char drive, std::string_view name, b
 }
 
 namespace {
-
-std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
-  return std::chrono::system_clock::from_time_t(time.tv_sec) +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-             std::chrono::nanoseconds(time.tv_nsec));
-}
-
-FileVersion versionOf(const struct stat& status) {
-  return FileVersion{timeOf(status.st_mtim), static_cast<unsigned long long>(status.st_ino),
-                     static_cast<unsigned long long>(status.st_size), timeOf(status.st_ctim)};
-}
 
 // Reads the open regular file whole, at most LIMIT bytes: straight into the
 // text, made once as long as the file says it is and one byte more, so that

@@ -50,6 +50,37 @@ class ArrivingDrives final : public Drives {
   int reads_ = 0;
 };
 
+// Folder drives where another version is renamed over MOVIES.TPK at the
+// first look at the name's version once armed: a sync tool's copy taking the
+// name the moment after a save's new file did.
+class ArrivingAfterSaveDrives final : public Drives {
+ public:
+  ArrivingAfterSaveDrives(FolderDrives& inner, std::filesystem::path file)
+      : inner_(inner), file_(std::move(file)) {}
+  std::string readFile(char drive, std::string_view name, std::size_t limit) override {
+    return inner_.readFile(drive, name, limit);
+  }
+  VersionedContent readVersioned(char drive, std::string_view name, std::size_t limit) override {
+    return inner_.readVersioned(drive, name, limit);
+  }
+  std::unique_ptr<WritableFile> openForWriting(char drive, std::string_view name) override {
+    return inner_.openForWriting(drive, name);
+  }
+  std::optional<FileVersion> fileVersion(char drive, std::string_view name) override {
+    if (armed) {
+      armed = false;
+      writeBytes(file_.parent_path() / "arriving", "theirs");
+      std::filesystem::rename(file_.parent_path() / "arriving", file_);
+    }
+    return inner_.fileVersion(drive, name);
+  }
+  bool armed = false;
+
+ private:
+  FolderDrives& inner_;
+  std::filesystem::path file_;
+};
+
 class Observer final : public ReplacementObserver {
  public:
   void replaced(const Replacement& replacement) noexcept override {
@@ -244,6 +275,21 @@ TEST_F(WatchedDrivesTest, AFileThatStoodUnchangedIsKnownByItsVersion) {
   }
   std::filesystem::last_write_time(movies(), modified);
   EXPECT_EQ(readTells(""), std::vector<std::string>{"found version 1 -> version 9"});
+}
+
+// The version a save takes for its own is its new file's, as it took the
+// name: a copy that takes the name the moment after is a change since seen,
+// which the screens read again.
+TEST_F(WatchedDrivesTest, ACopyArrivingTheMomentAfterASaveIsAChangeSinceSeen) {
+  writeBytes(movies(), "v1");
+  ArrivingAfterSaveDrives arriving(folders, movies());
+  BackedUpDrives drives(arriving, backups, "MOVIES.TPK");
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", 100), "v1");
+  arriving.armed = true;
+  save(drives, "ours");
+  EXPECT_TRUE(drives.changedSinceSeen('A', "MOVIES.TPK"));
+  EXPECT_EQ(drives.readFile('A', "MOVIES.TPK", 100), "theirs");
+  EXPECT_FALSE(drives.changedSinceSeen('A', "MOVIES.TPK"));
 }
 
 }  // namespace
