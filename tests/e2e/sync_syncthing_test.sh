@@ -10,7 +10,7 @@
 # changed or removed on either machine is so in the collection on both, no
 # conflict copy is left, and a loan made on one machine is not overdue on the
 # other. Each daemon stops with the script however it ends, and by itself
-# after two minutes at the latest.
+# after three minutes at the latest.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sync_machines_lib.sh"
@@ -89,15 +89,23 @@ api() {
 
 for m in a b; do
   config $m >"$work/$m/st/config.xml"
-  HOME="$work/$m/home" timeout 115 syncthing serve --home="$work/$m/st" --no-browser \
+  HOME="$work/$m/home" timeout 170 syncthing serve --home="$work/$m/st" --no-browser \
     --no-restart --logfile="$work/$m/syncthing.log" >/dev/null 2>&1 &
   daemons+=($!)
 done
 connected() {
   [[ $(api "$1" GET /rest/system/connections 2>/dev/null | jq -r ".connections[\"${id[$2]}\"].connected") == true ]]
 }
-wait_until "the instances did not connect" \
-  eval 'connected a b && connected b a'
+# On a busy machine a daemon may take well over the usual wait to start
+# listening: the two get a minute and a half to find each other, and a
+# failure shows the end of both logs.
+connect_deadline=$((SECONDS + 90))
+until connected a b && connected b a; do
+  ((SECONDS < connect_deadline)) ||
+    fail "the instances did not connect; a: $(tail -n 4 "$work/a/syncthing.log" 2>/dev/null |
+      tr '\n' ' ') b: $(tail -n 4 "$work/b/syncthing.log" 2>/dev/null | tr '\n' ' ')"
+  sleep 0.1
+done
 
 # in_step: both folders idle, each complete on the other, and the drives
 # hold the same files with the same content.
