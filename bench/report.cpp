@@ -470,12 +470,18 @@ void programRows(const ProgramFigures& p) {
 
 int main(int argc, char** argv) {
   using namespace marqueon::bench;
-  // A run given a filter times those benchmarks alone, without the program's
-  // runs on pseudo-terminals (a quick look at one figure while working on it).
+  // --no-program leaves out the program's runs on pseudo-terminals (a quick
+  // look at a few rows, with --benchmark_filter=REGEX, while working on them).
   bool filtered = false;
+  int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter=");
+    if (std::string_view(argv[i]) == "--no-program") {
+      filtered = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
   }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
