@@ -134,3 +134,27 @@ edit_both() {
     10) update b 'tape,title,rating\n103,A-round-3,PG\n' ;;  # b edits a's movie
   esac
 }
+
+# both_machines_hold_every_change TOOL: the end of a run under the sync tool:
+# both machines hold exactly the titles in `expected` and no conflict copy,
+# a's loan and b's edit of round 4 and 10, a clean --check, a loan dated today
+# and not overdue, and at least 13 merges told.
+both_machines_hold_every_change() {
+  local m merged want
+  want=$(printf '%s\n' "${expected[@]}" | grep -v '^$' | sort)
+  for m in a b; do
+    collection_holds $m "$want"
+    [[ -z $(conflict_copies $m) ]] || fail "$m keeps conflict copies: $(conflict_copies $m)"
+    tool $m --export csv
+    grep -q '^101,A-round-1,,,,Kim' "$work/out" || fail "$m lost a's loan: $(cat "$work/out")"
+    grep -q '^103,A-round-3,PG,' "$work/out" || fail "$m lost b's edit: $(cat "$work/out")"
+    tool $m --check || fail "$m: --check: $(cat "$work/out")"
+    tool $m --loans --days 30 || fail "$m: the loan made today is overdue: $(cat "$work/out")"
+    tool $m --loans
+    grep -q "Kim.*since $(date -u +%Y-%m-%d)" "$work/out" ||
+      fail "$m does not date the loan from today: $(cat "$work/out")"
+  done
+  merged=$(grep -c '^tpk320: merged ' "$work/told" || true)
+  ((merged >= 13)) || fail "only $merged merges told: $(cat "$work/told")"
+  echo "$1: ok ($merged merges)"
+}

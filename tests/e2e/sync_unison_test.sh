@@ -78,19 +78,4 @@ grep -q "A-after-copy" "$collection" || fail "the screens did not save"
 close_screens a
 sync "a's save in the open screens"
 expected+=("B-while-A-open" "A-open" "Copy-while-open" "A-after-copy")
-want=$(printf '%s\n' "${expected[@]}" | grep -v '^$' | sort)
-for m in a b; do
-  collection_holds $m "$want"
-  [[ -z $(conflict_copies $m) ]] || fail "$m keeps conflict copies: $(conflict_copies $m)"
-  tool $m --export csv
-  grep -q '^101,A-round-1,,,,Kim' "$work/out" || fail "$m lost a's loan: $(cat "$work/out")"
-  grep -q '^103,A-round-3,PG,' "$work/out" || fail "$m lost b's edit: $(cat "$work/out")"
-  tool $m --check || fail "$m: --check: $(cat "$work/out")"
-  tool $m --loans --days 30 || fail "$m: the loan made today is overdue: $(cat "$work/out")"
-  tool $m --loans
-  grep -q "Kim.*since $(date -u +%Y-%m-%d)" "$work/out" ||
-    fail "$m does not date the loan from today: $(cat "$work/out")"
-done
-merged=$(grep -c '^tpk320: merged ' "$work/told" || true)
-((merged >= 13)) || fail "only $merged merges told: $(cat "$work/told")"
-echo "unison: ok ($merged merges)"
+both_machines_hold_every_change unison
