@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_descriptor.h"
+#include "platform/files/file_time.h"
 #include "platform/files/leftover_files.h"
 #include "platform/files/state_files.h"
 #include "platform/runtime_error.h"
@@ -115,9 +116,7 @@ struct Found {
 void stampFound(const fs::path& folder, Found& backup) {
   struct stat status {};
   if (fstatat(AT_FDCWD, (folder / backup.name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-  backup.time = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
-                std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                    std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+  backup.time = fileTime(status.st_mtim);
   backup.size = static_cast<std::uintmax_t>(status.st_size);
 }
 
@@ -151,10 +150,8 @@ std::vector<Found> backupsIn(const fs::path& folder, int& error, bool times = tr
         !S_ISREG(status.st_mode)) {
       continue;
     }
-    const auto time = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) +
-                      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                          std::chrono::nanoseconds(status.st_mtim.tv_nsec));
-    found.push_back({entry->d_name, time, static_cast<std::uintmax_t>(status.st_size)});
+    found.push_back(
+        {entry->d_name, fileTime(status.st_mtim), static_cast<std::uintmax_t>(status.st_size)});
   }
   closedir(directory);
   // By the time in the name; a changed-elsewhere file just before an

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/file_time.h"
 #include "platform/files/leftover_files.h"
 #include "platform/files/state_files.h"
 #include "platform/memory_pages.h"
@@ -372,15 +373,9 @@ NewFile createNewFile(const fs::path& home, const std::string& base, std::option
   raiseSystemError(systemError, path);
 }
 
-std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
-  return std::chrono::system_clock::from_time_t(time.tv_sec) +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-             std::chrono::nanoseconds(time.tv_nsec));
-}
-
 FileVersion versionOf(const struct stat& status) {
-  return FileVersion{timeOf(status.st_mtim), static_cast<unsigned long long>(status.st_ino),
-                     static_cast<unsigned long long>(status.st_size), timeOf(status.st_ctim)};
+  return FileVersion{fileTime(status.st_mtim), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<unsigned long long>(status.st_size), fileTime(status.st_ctim)};
 }
 
 // The new content goes to a file of its own beside the target; close() makes

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
+#include "platform/files/file_time.h"
 #include "platform/files/leftover_files.h"
 #include "platform/files/state_files.h"
 
@@ -125,10 +126,7 @@ HistoryLog::FolderStamp folderStamp(const struct stat& status) {
 // Whether the folder had stood unchanged for longer than any file system's
 // clock step: a change made after now gets another time.
 bool settled(const struct stat& status) {
-  const auto changed = std::chrono::system_clock::from_time_t(status.st_ctim.tv_sec) +
-                       std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                           std::chrono::nanoseconds(status.st_ctim.tv_nsec));
-  return changed + std::chrono::seconds(1) <= std::chrono::system_clock::now();
+  return fileTime(status.st_ctim) + std::chrono::seconds(1) <= std::chrono::system_clock::now();
 }
 
 }  // namespace
