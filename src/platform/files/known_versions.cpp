@@ -37,13 +37,37 @@ std::filesystem::path KnownVersions::fileOf(char drive) const {
 
 namespace {
 
+// A stamp as text: its size and hash in 16 hex digits each, SEPARATOR
+// between them (33 characters).
+constexpr std::size_t kStampTextLength = 33;
+
+std::string stampText(const FileStamp& stamp, char separator) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%016zx%c%016llx", stamp.size, separator,
+                static_cast<unsigned long long>(stamp.hash));
+  return text;
+}
+
+// The stamp TEXT begins with, written as stampText writes it; none for
+// anything else.
+std::optional<FileStamp> stampIn(std::string_view text, char separator) {
+  if (text.size() < kStampTextLength) return std::nullopt;
+  const std::string head(text.substr(0, kStampTextLength));
+  unsigned long long size = 0, hash = 0;
+  char between = 0;
+  if (std::sscanf(head.c_str(), "%16llx%c%16llx", &size, &between, &hash) != 3 ||
+      between != separator) {
+    return std::nullopt;
+  }
+  const FileStamp stamp{static_cast<std::size_t>(size), hash};
+  if (stampText(stamp, separator) != head) return std::nullopt;
+  return stamp;
+}
+
 // The copy begins with a line of the content's size and hash, so that a copy
 // cut short by a crash in the middle of a write is known as none.
 std::string headerOf(const FileStamp& stamp) {
-  char header[64];
-  std::snprintf(header, sizeof header, "%016zx %016llx\n", stamp.size,
-                static_cast<unsigned long long>(stamp.hash));
-  return header;
+  return stampText(stamp, ' ') + "\n";
 }
 
 constexpr std::size_t kHeaderLength = 34;
@@ -59,26 +83,15 @@ std::optional<FileStamp> headerStamp(const std::filesystem::path& file) {
       ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
-  unsigned long long size = 0, hash = 0;
-  char end = 0;
-  if (std::sscanf(line, "%16llx %16llx%c", &size, &hash, &end) != 3 || end != '\n' ||
-      static_cast<unsigned long long>(status.st_size) != size + kHeaderLength) {
+  const std::optional<FileStamp> stamp = stampIn(line, ' ');
+  if (!stamp || line[kHeaderLength - 1] != '\n' ||
+      static_cast<std::size_t>(status.st_size) != stamp->size + kHeaderLength) {
     return std::nullopt;
   }
-  const FileStamp stamp{static_cast<std::size_t>(size), hash};
-  if (headerOf(stamp) != std::string_view(line, kHeaderLength)) return std::nullopt;
   return stamp;
 }
 
 constexpr const char* kStampAttribute = "user.marqueon.stamp";
-constexpr std::size_t kStampTextLength = 33;
-
-std::string stampTextOf(const FileStamp& stamp) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%016zx-%016llx", stamp.size,
-                static_cast<unsigned long long>(stamp.hash));
-  return text;
-}
 
 long long nanosecondsOf(std::chrono::system_clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -102,10 +115,9 @@ std::optional<KeptAttribute> attributeOf(const std::filesystem::path& copy) {
   const ssize_t length = ::lgetxattr(copy.c_str(), kStampAttribute, text, sizeof text - 1);
   if (length < static_cast<ssize_t>(kStampTextLength)) return std::nullopt;
   text[length] = '\0';
-  unsigned long long size = 0, hash = 0;
-  if (std::sscanf(text, "%16llx-%16llx", &size, &hash) != 2) return std::nullopt;
-  KeptAttribute kept{{static_cast<std::size_t>(size), hash}, std::nullopt};
-  if (stampTextOf(kept.stamp) != std::string_view(text, kStampTextLength)) return std::nullopt;
+  const std::optional<FileStamp> stamp = stampIn(std::string_view(text, length), '-');
+  if (!stamp) return std::nullopt;
+  KeptAttribute kept{*stamp, std::nullopt};
   if (length == static_cast<ssize_t>(kStampTextLength)) return kept;
   unsigned long long fileNumber = 0, fileSize = 0;
   long long modified = 0, changed = 0;
@@ -149,7 +161,7 @@ bool KnownVersions::holdsFile(char drive, const FileVersion& version) {
 
 std::string KnownVersions::attributeText(const FileStamp& stamp,
                                          const std::optional<FileVersion>& version) const {
-  std::string text = stampTextOf(stamp);
+  std::string text = stampText(stamp, '-');
   if (version && version->size == stamp.size && version->statusChanged + kSettled <= now_()) {
     text += " " + std::to_string(version->fileNumber) + " " + std::to_string(version->size) + " " +
             std::to_string(nanosecondsOf(version->modified)) + " " +
